@@ -626,6 +626,9 @@ private Q_SLOTS:
         QTest::newRow("add, number with spaces")
             << "createBook" << 0 << QByteArray(R"({"title":"Atlas II","book_number":" B-3 "})")
             << LibraryStore::takenNumberText("B-3");
+        QTest::newRow("add, the number in another case")
+            << "createBook" << 0 << QByteArray(R"({"title":"Atlas II","book_number":"b-1"})")
+            << LibraryStore::takenNumberText("b-1");
         QTest::newRow("edit to another's number")
             << "updateBook" << 0 << QByteArray(R"({"title":"Atlas","book_number":"B-4"})")
             << LibraryStore::takenNumberText("B-4");

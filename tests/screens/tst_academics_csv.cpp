@@ -69,24 +69,20 @@ private Q_SLOTS:
             << R"({"message":"ok"})";
         QTest::newRow("subjects")
             << Kind::Subjects << "Class 1,Major,Theory,Art" << true << "/academics/subjects/import"
-            << R"({"subjects":[{"class":"Class 1","type":"Major","format":"Theory",)"
-               R"("subject_name":"Art","subject_code":"","full_marks":100,"passing_marks":33,)"
-               R"("teacher_in_charge":"","status":"Active"}],"update_existing":true})"
+            << R"({"subjects":[{"class":"Class 1","type":"Major","format":"Theory","subject_name":"Art"}],)"
+               R"("update_existing":true})"
             << "Successfully imported 1 subjects!"
             << R"({"message":"ok"})";
         QTest::newRow("schedules")
             << Kind::Schedules << "Class 1,,Sunday,P1,Art,,10:00" << true << "/academics/schedules/import"
             << R"({"schedules":[{"class":"Class 1","section":"","day":"Sunday","period":"P1",)"
-               R"("subject":"Art","teacher":"","start_time":"10:00","end_time":"09:45",)"
-               R"("room_no":"","status":"Active","notes":""}],"update_existing":true})"
+               R"("subject":"Art","start_time":"10:00"}],"update_existing":true})"
             << "Successfully imported 1 schedule periods!"
             << R"({"message":"ok"})";
         QTest::newRow("the server's count is reported")
             << Kind::Classes << "Class 1\nClass 2" << true << "/academics/classes/import"
-            << R"({"classes":[{"class_name":"Class 1","class_code":"","sort_order":1,"status":"Active"},)"
-               R"({"class_name":"Class 2","class_code":"","sort_order":2,"status":"Active"}],)"
-               R"("update_existing":true})"
-            << "Successfully imported 1 classes!"
+            << R"({"classes":[{"class_name":"Class 1"},{"class_name":"Class 2"}],"update_existing":true})"
+            << "Imported 1 class. 1 line left out by the server, which gave no reason."
             << R"({"message":"ok","data":{"imported_count":1}})";
         QTest::newRow("a pasted export with blank lines around it")
             << Kind::Schedules

@@ -409,7 +409,10 @@ private Q_SLOTS:
             ->setPlainText(QStringLiteral("Admission Number,Date,Status,Remarks\nA-11,2026-03-02,A,fever\n"
                                           "A-99,2026-03-02,P,\nA-12,2026-03-02,HD,\n"));
         confirm(dialog);
-        QTRY_VERIFY(f.toast().startsWith(QStringLiteral("2 attendance marks imported. 1 row was skipped.")));
+        QTRY_COMPARE(f.toast(),
+                     QStringLiteral("Imported 2 attendance marks. 1 line left out: line 3 (no student "
+                                    "A-99 in this class and section)."));
+        QVERIFY(!f.toastIsError());
         QVERIFY(!ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))); // done: not kept
         const Json body = f.server().requests("POST", "/students/attendance").last().json();
         QCOMPARE(QString::fromStdString(body.dump()),
@@ -453,9 +456,8 @@ private Q_SLOTS:
                       QStringLiteral("Admission Number,Status\nA-12,A\n"));
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(f.toast(),
-                     QStringLiteral("0 attendance marks imported. 1 attendance mark was saved on this "
-                                    "computer; it will be sent when the server can be reached."));
+        QTRY_COMPARE(f.toast(), QStringLiteral("1 attendance mark was saved on this "
+                                               "computer; it will be sent when the server can be reached."));
         QVERIFY(!f.toastIsError());
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
     }
@@ -494,9 +496,11 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Save")), Qt::LeftButton);
         }
-        QTRY_VERIFY2(f.toast().contains(QStringLiteral("The server could not be reached (")),
+        QTRY_VERIFY2(f.toast().contains(import ? QStringLiteral("the server could not be reached (")
+                                               : QStringLiteral("The server could not be reached (")),
                      qPrintable(f.toast()));
-        QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved.")));
+        if (!import)
+            QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved.")));
         QVERIFY(f.toastIsError());
         QCOMPARE(f.posts(), before);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 0);
@@ -547,8 +551,10 @@ private Q_SLOTS:
         QTRY_VERIFY(f.toastIsError());
         QCOMPARE(f.posts(), serverRefuses ? 1 : 0);
         if (serverRefuses)
-            QVERIFY2(f.toast().contains(QStringLiteral("The register of that day is closed.")),
-                     qPrintable(f.toast()));
+            QVERIFY2(
+                f.toast().contains(QStringLiteral("line 2 (2026-03-04 not saved: The register of that day "
+                                                  "is closed)")),
+                qPrintable(f.toast()));
     }
 
     // Attendance imported offline for a day never loaded marks only the imported students: the
@@ -566,8 +572,7 @@ private Q_SLOTS:
                       QStringLiteral("Admission Number,Date,Status,Remarks\nA-12,2026-03-02,A,sick\n"));
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral(
-                         "0 attendance marks imported. 1 attendance mark was saved on this computer")),
+        QTRY_VERIFY2(f.toast().startsWith(QStringLiteral("1 attendance mark was saved on this computer")),
                      qPrintable(f.toast()));
         QCOMPARE(f.posts(), 0);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);

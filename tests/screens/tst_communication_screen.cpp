@@ -14,6 +14,7 @@
 #include "widgets/forms/CsvImportDialog.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/frame/LoadFailureBanner.h"
+#include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QClipboard>
@@ -517,20 +518,19 @@ private Q_SLOTS:
                                            ",SMS\n"
                                            "Solo\n");
         QCoro::waitFor(page->importCsv(csv, true));
-        QCOMPARE(f.count("POST", "/communication/templates"), 2);
+        QCOMPARE(f.count("POST", "/communication/templates"), 1); // "Solo" has no message
         QCOMPARE(
             f.server().requests("PUT", "/communication/templates/T%201").last().body,
             QByteArray(
                 R"({"name":"closure","type":"SMS","category":"General","subject":null,"message":"Shut, today","status":"Active"})"));
-        QCOMPARE(
-            f.server().requests("POST", "/communication/templates").last().body,
-            QByteArray(
-                R"({"name":"Solo","type":"Internal","category":"General","subject":null,"message":"Template content","status":"Active"})"));
-        QVERIFY(f.toastIsError());
-        QVERIFY(f.toast().contains(QStringLiteral("line 2 (Long): Message too long")));
-        QVERIFY2(f.toast().contains(QStringLiteral("line 5 (fee due: a global template is not updated)")),
-                 qPrintable(f.toast()));
-        QCoro::waitFor(page->importCsv(QStringLiteral("Template Name\n\n"), true));
+        // One in, three left out: the lines with their reasons, not in green.
+        QCOMPARE(f.toast(),
+                 QStringLiteral("Imported 1 template. 4 lines left out: line 2 (Long: Message too "
+                                "long), line 5 (fee due: a global template is not updated), line 6 "
+                                "(Template Name is required), line 7 (Message is required)."));
+        QVERIFY(!f.toastIsError());
+        QCOMPARE(AppToast::current(f.window.get())->kind(), AppToast::Kind::Info);
+        QCoro::waitFor(page->importCsv(QStringLiteral("Template Name,Message\n\n"), true));
         QVERIFY(QTest::qWaitFor(
             [&] { return f.toast() == QStringLiteral("CSV does not contain any data rows."); }, 10000));
     }
@@ -567,14 +567,17 @@ private Q_SLOTS:
         TemplatesPage* page = screen->templatesPage();
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 2; }, 10000));
         QCoro::waitFor(page->importCsv(
-            QStringLiteral("Template Name,Type\ncLOSURE,SMS\nNew One,Email\n\nfee due,Internal\n"), false));
+            QStringLiteral(
+                "Template Name,Type,Message\ncLOSURE,SMS,x\nNew One,Email,Hi\n\nfee due,Internal,y\n"),
+            false));
         QCOMPARE(f.count("POST", "/communication/templates"), 1);
         QCOMPARE(f.count("PUT", "/communication/templates/T%201"), 0);
-        QCOMPARE(f.toast(),
-                 QStringLiteral("1 template processed and imported successfully! Skipped 2 lines: "
-                                "line 2 (cLOSURE: a template of this name exists), line 5 (fee due: a "
-                                "template of this name exists)."));
+        QCOMPARE(
+            f.toast(),
+            QStringLiteral("Imported 1 template. 2 lines left out: line 2 (cLOSURE: a template of this name "
+                           "exists), line 5 (fee due: a template of this name exists)."));
         QVERIFY(!f.toastIsError());
+        QCOMPARE(AppToast::current(f.window.get())->kind(), AppToast::Kind::Info);
     }
 
     void templatesLoadFailure() {

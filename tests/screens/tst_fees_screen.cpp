@@ -971,8 +971,8 @@ private Q_SLOTS:
         f.server().clear();
         confirm(d);
         QTRY_COMPARE(f.toast(),
-                     QStringLiteral("Nothing was imported. Skipped 2 rows: row 2 (Status must be Active "
-                                    "or Inactive), row 3 (Fee Type Name is required)."));
+                     QStringLiteral("Nothing was imported. 2 lines left out: line 2 (Status must be Active "
+                                    "or Inactive), line 3 (Fee Type Name is required)."));
         QVERIFY(f.toastIsError());
         QVERIFY(changesSent(f.server()).isEmpty());
         QTRY_VERIFY(!first || !first->isVisible());
@@ -992,7 +992,7 @@ private Q_SLOTS:
         f.refuseNext("POST", "/fees/durations/import", 422, "Duration names must be unique");
         QPointer<AppModalDialog> first(d);
         confirm(d);
-        QTRY_COMPARE(f.toast(), QStringLiteral("Duration names must be unique"));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Duration names must be unique. Nothing was imported."));
         QTRY_VERIFY(!first || !first->isVisible());
         AppModalDialog* again = nullptr;
         QTRY_VERIFY((again = ScreenDrivers::anyDialog(f.window.get())));
@@ -1015,7 +1015,8 @@ private Q_SLOTS:
         QCOMPARE(sent["types"].size(), std::size_t(1));
         QCOMPARE(sent["types"][0]["fee_type_name"], Json("Lab, Science"));
         QCOMPARE(sent["update_existing"], Json(true));
-        QTRY_VERIFY(f.toast().contains(QStringLiteral("row 3")));
+        QTRY_COMPARE(f.toast(), QStringLiteral("Imported 1 fee type. 1 line left out: line 3 (Status must be "
+                                               "Active or Inactive)."));
     }
 };
 

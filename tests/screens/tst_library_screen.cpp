@@ -645,13 +645,14 @@ private Q_SLOTS:
         QCOMPARE(sent["books"].size(), std::size_t(2));
         QCOMPARE(sent["books"][0]["title"], Json("War, Peace"));
         QCOMPARE(sent["books"][0]["author"], Json("Tolstoy, L."));
-        QCOMPARE(sent["books"][0]["category"], Json("General"));
-        QCOMPARE(sent["books"][0]["total_copies"], Json(1));
+        // Updating existing books, blank cells are not sent: the server keeps or defaults them.
+        QVERIFY(!sent["books"][0].contains("category"));
+        QVERIFY(!sent["books"][0].contains("total_copies"));
+        QVERIFY(!sent["books"][0].contains("edition"));
         QCOMPARE(sent["books"][1]["title"], Json("Notebook Basics"));
         QCOMPARE(sent["update_existing"], Json(true));
         QTRY_COMPARE(f.toast(),
-                     QStringLiteral("Successfully imported 2 books into catalog! Skipped 1 line: line 3 "
-                                    "(Title is required)."));
+                     QStringLiteral("Imported 2 books. 1 line left out: line 3 (Title is required)."));
     }
 
     // The import opens with the template in the editor; left in and confirmed, its three rows are

@@ -24,6 +24,7 @@
 #include "widgets/frame/PlaceholderPage.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/KpiCard.h"
+#include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
@@ -595,9 +596,10 @@ private Q_SLOTS:
         const Json body = f.server().requests("POST", "/staff/attendance/import").first().json();
         QCOMPARE(body["records"].size(), std::size_t(2));
         QCOMPARE(body["update_existing"], Json(true));
-        QTRY_VERIFY(
-            f.toast().startsWith(QStringLiteral("Successfully imported attendance for 2 staff records!")));
-        QVERIFY(f.toast().contains(QStringLiteral("Line 4: unknown status \"Gone\"")));
+        // A line left out: the counts and the line, not in green.
+        QTRY_COMPARE(f.toast(), QStringLiteral("Imported 2 staff records. 1 line left out: line 4 (unknown "
+                                               "status \"Gone\")."));
+        QCOMPARE(AppToast::current(f.window.get())->kind(), AppToast::Kind::Info);
         QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
     }
 
@@ -1090,8 +1092,43 @@ private Q_SLOTS:
         QTEST(CsvImportTable::skippedText(read.skipped), "skipped");
     }
 
-    // The sample sends its body as it always did; a file separated by ";" sends the same; a file
-    // with refused rows is given back with the reasons, and nothing is sent when no row is left.
+    // A 200 answer is told by the server's own counts and reasons, by the file's lines; only an
+    // import that took every row is green.
+    void staffImportTellsTheServersCounts_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("all in") << QByteArray(
+                                       R"({"data":{"imported_count":2,"skipped_count":0,"errors":[]}})")
+                                << "Successfully imported 2 staff records!" << int(AppToast::Kind::Success);
+        QTest::newRow("all refused by the server")
+            << QByteArray(R"({"message":"Import completed","data":{"imported_count":0,"skipped_count":2,)"
+                          R"("errors":["Row 1: mobile in use","Row 2: e-mail in use"]}})")
+            << "Nothing was imported. 2 lines left out: line 2 (mobile in use), line 3 (e-mail in use)."
+            << int(AppToast::Kind::Error);
+        QTest::newRow("one in, one skipped unnamed")
+            << QByteArray(R"({"data":{"imported_count":1,"skipped_count":1}})")
+            << "Imported 1 staff record. 1 line left out by the server, which gave no reason."
+            << int(AppToast::Kind::Info);
+    }
+    void staffImportTellsTheServersCounts() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        f.seed("/staff", staffList());
+        QVERIFY(f.open("directory"));
+        f.server().on("POST", "/staff/import",
+                      ScriptedResponse::json(200, Json::parse(answer.toStdString())));
+        AppModalDialog* d = StaffCsv::showStaffImport(f.screen, f.signedIn.store());
+        d->findChild<QPlainTextEdit*>("csvTextArea")->setPlainText(StaffCsv::staffSample());
+        confirm(d);
+        QTRY_COMPARE(f.toast(), text);
+        QCOMPARE(int(AppToast::current(f.window.get())->kind()), kind);
+    }
+
+    // The sample sends its body as it always did, but for its blank cell (an update of existing
+    // members leaves it as held); a file separated by ";" sends the same; a file with refused rows
+    // is given back with the reasons, and nothing is sent when no row is left.
     void staffImportDialog() {
         f.seed("/staff", staffList());
         QVERIFY(f.open("directory"));
@@ -1100,7 +1137,7 @@ private Q_SLOTS:
             R"("alternate_mobile":"9876543211","email":"hosvar.drusk@example.org","address":"123 MG Road, Delhi",)"
             R"("designation":"Teacher","department":"Academics","joining_date":"2024-04-01","salary":35000.0,)"
             R"("qualification":"B.Ed","status":"Active"},{"name":"Nerys Varlo","father_husband_name":"Ulvan Varlo",)"
-            R"("mobile":"9988776655","alternate_mobile":"","email":"nerys.varlo@example.org",)"
+            R"("mobile":"9988776655","email":"nerys.varlo@example.org",)"
             R"("address":"45 Park Street, Mumbai","designation":"Principal","department":"Administration",)"
             R"("joining_date":"2023-06-01","salary":75000.0,"qualification":"M.A., B.Ed","status":"Active"}],)"
             R"("update_existing":true})";

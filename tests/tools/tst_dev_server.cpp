@@ -863,6 +863,105 @@ private Q_SLOTS:
     }
 
     // A loan takes a copy off the shelf and its return puts it back, once.
+    // With "update existing", a member a row does not send stays as the server holds it.
+    void importKeepsWhatARowLeavesOut_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QByteArray>("created");
+        QTest::addColumn<QByteArray>("updated");
+        QTest::addColumn<QByteArray>("checked");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("fee type code") << "/fees/types" << QByteArray("types")
+                                       << QByteArray(R"({"fee_type_name":"Hostel Fee","fee_code":"HOSTEL"})")
+                                       << QByteArray(R"({"fee_type_name":"hostel fee"})")
+                                       << QByteArray("code") << QByteArray(R"("HOSTEL")");
+        QTest::newRow("schedule notes")
+            << "/academics/schedules" << QByteArray("schedules")
+            << QByteArray(
+                   R"({"class":"Class 77","section":"","day":"Friday","period":"Period 8","subject":"Art",)"
+                   R"("start_time":"13:00","end_time":"13:45","notes":"Bring brushes"})")
+            << QByteArray(
+                   R"({"class":"Class 77","section":"","day":"Friday","period":"Period 8","subject":"Art",)"
+                   R"("room_no":"Studio"})")
+            << QByteArray("notes") << QByteArray(R"("Bring brushes")");
+        QTest::newRow("fee structure start month and section")
+            << "/fees/structures" << QByteArray("structures")
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Tuition Fee",)"
+                          R"("amount":900.0,"fine_applicable":true,"session_start_month":6})")
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Tuition Fee",)"
+                          R"("amount":950.0,"fine_applicable":true})")
+            << QByteArray("session_start_month") << QByteArray("6");
+        QTest::newRow("fee structure fine flag held as a flag")
+            << "/fees/structures" << QByteArray("structures")
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Exam Fee",)"
+                          R"("amount":100.0,"fine_applicable":false})")
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Exam Fee",)"
+                          R"("amount":120.0,"fine_applicable":"No"})")
+            << QByteArray("fine_applicable") << QByteArray("false");
+        QTest::newRow("staff matched by mobile digits keeps its form")
+            << "/staff" << QByteArray("staff")
+            << QByteArray(R"({"name":"Ilka Moss","mobile":"09876500011","email":"ilka@example.org"})")
+            << QByteArray(R"({"name":"Ilka Moss","mobile":"9876500011","designation":"Clerk"})")
+            << QByteArray("mobile") << QByteArray(R"("09876500011")");
+        QTest::newRow("staff matched by e-mail")
+            << "/staff" << QByteArray("staff")
+            << QByteArray(R"({"name":"Orin Tal","mobile":"+91 98765 00022","email":"orin@example.org"})")
+            << QByteArray(R"({"name":"Orin Tal","mobile":"9876599999","email":"ORIN@example.org",)"
+                          R"("designation":"Driver"})")
+            << QByteArray("designation") << QByteArray(R"("Driver")");
+    }
+
+    void importKeepsWhatARowLeavesOut() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, member);
+        QFETCH(QByteArray, created);
+        QFETCH(QByteArray, updated);
+        QFETCH(QByteArray, checked);
+        QFETCH(QByteArray, expected);
+        const std::string key = member.toStdString();
+        const auto import = [&](const QByteArray& row) {
+            return send("POST", path + "/import",
+                        Json{{key, Json::array({Json::parse(row.toStdString())})}, {"update_existing", true}},
+                        _staffToken);
+        };
+        QCOMPARE(import(created).body["data"]["created_count"], Json(1));
+        const std::size_t before = send("GET", path, nullptr, _staffToken).body["data"].size();
+        const Answer again = import(updated);
+        QCOMPARE(again.body["data"]["updated_count"], Json(1));
+        QCOMPARE(again.body["data"]["created_count"], Json(0));
+        const Json after = send("GET", path, nullptr, _staffToken).body["data"];
+        QCOMPARE(after.size(), before);
+        const Json wanted = Json::parse(expected.toStdString());
+        QVERIFY(std::any_of(after.begin(), after.end(),
+                            [&](const Json& r) { return r.value(checked.toStdString(), Json()) == wanted; }));
+    }
+
+    // An imported book on loan keeps its loaned copies off the shelf.
+    void bookImportCountsOpenLoans() {
+        const Json book = send("POST", "/library/books",
+                               Json{{"book_number", "BK-9101"},
+                                    {"title", "Tides"},
+                                    {"total_copies", 3},
+                                    {"available_copies", 3}},
+                               _staffToken)
+                              .body["data"];
+        const Json loan{{"book_id", book["id"]}, {"member_name", "Asha"},      {"member_type", "Student"},
+                        {"member_id", "A-1"},    {"issue_date", "2026-10-01"}, {"due_date", "2026-10-15"}};
+        QCOMPARE(send("POST", "/library/issue", loan, _staffToken).status, 201);
+        const Json row{{"book_number", "bk-9101"}, {"title", "Tides"}, {"total_copies", 4}};
+        const Answer imported =
+            send("POST", "/library/books/import",
+                 Json{{"books", Json::array({row})}, {"update_existing", true}}, _staffToken);
+        QCOMPARE(imported.body["data"]["updated_count"], Json(1));
+        const Json books = send("GET", "/library/books", nullptr, _staffToken).body["data"];
+        const auto held =
+            std::find_if(books.begin(), books.end(), [&](const Json& b) { return b["id"] == book["id"]; });
+        QVERIFY(held != books.end());
+        QCOMPARE((*held)["total_copies"], Json(4));
+        QCOMPARE((*held)["available_copies"], Json(3));
+        QCOMPARE((*held)["book_number"], Json("BK-9101"));
+    }
+
     void libraryLoanAndReturn() {
         const Json book =
             send("POST", "/library/books",
@@ -896,9 +995,9 @@ private Q_SLOTS:
             send("POST", "/library/books", Json{{"book_number", "BK-7002"}, {"title", "Beta"}}, _staffToken)
                 .body["data"];
         const Answer added = send("POST", "/library/books",
-                                  Json{{"book_number", " BK-7001 "}, {"title", "Gamma"}}, _staffToken);
+                                  Json{{"book_number", " bk-7001 "}, {"title", "Gamma"}}, _staffToken);
         QCOMPARE(added.status, 422);
-        QCOMPARE(added.body["message"], Json("Another book already has the book number BK-7001."));
+        QCOMPARE(added.body["message"], Json("Another book already has the book number bk-7001."));
         const QString secondPath =
             QStringLiteral("/library/books/") + QString::fromStdString(text(second["id"]));
         QCOMPARE(

@@ -73,26 +73,22 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(dir.isValid()); }
     void cleanup() { window.reset(); }
 
-    // The sample rows are shown as the area's template; confirming the untouched dialog, or after a
-    // refused file, imports nothing.
-    void samplesAreNeverImported() {
+    // The area opens with the sample rows in its text: left as they are, they are imported; a
+    // refused file leaves them; an emptied area imports nothing.
+    void samplesAreTheAreasText() {
         AppModalDialog* d = open();
         QVERIFY(d);
-        QVERIFY(area(d)->toPlainText().isEmpty());
-        QCOMPARE(area(d)->placeholderText(), kSample);
+        QCOMPARE(area(d)->toPlainText(), kSample);
+        openFile(d, writeFile("Name,Code\nCaf\xE9,CF\n"));
+        QTRY_COMPARE(toast(d), kNotText);
+        QCOMPARE(area(d)->toPlainText(), kSample);
+
+        area(d)->clear();
         confirm(d);
         QVERIFY(d->isVisible());
         QVERIFY(!imported);
         QCOMPARE(toast(d), QStringLiteral("Please paste CSV data before importing."));
 
-        openFile(d, writeFile("Name,Code\nCaf\xE9,CF\n"));
-        QTRY_COMPARE(toast(d), kNotText);
-        QVERIFY(area(d)->toPlainText().isEmpty());
-        confirm(d);
-        QVERIFY(d->isVisible());
-        QVERIFY(!imported);
-
-        // Put in by the user, the same rows are imported.
         area(d)->setPlainText(kSample);
         confirm(d);
         QTRY_VERIFY(!d->isVisible());
@@ -133,7 +129,8 @@ private Q_SLOTS:
         const QString path = writeFile(bytes);
         QVERIFY(!path.isEmpty());
         openFile(d, path);
-        QCOMPARE(area(d)->toPlainText(), shown);
+        // A refused file leaves the sample the area opened with.
+        QCOMPARE(area(d)->toPlainText(), shown.isEmpty() ? kSample : shown);
         if (!notice.isEmpty()) {
             QCOMPARE(toast(d), notice);
             QVERIFY(toastIsError(d));

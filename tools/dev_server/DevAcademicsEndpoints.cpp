@@ -92,7 +92,8 @@ Json DevSchoolApi::_classNamed(const std::string& name) {
 // Adds the records of each row, or updates a held record with the same key when the body asks
 // for it ("update_existing"), else leaves that one; a refused row is named in "errors".
 ApiReply DevSchoolApi::_importRows(const Call& call, const std::string& collection, const char* bodyKey,
-                                   const RowReader& read, const RecordKey& keyOf) {
+                                   const RowReader& read, const RecordKey& keyOf,
+                                   const ImportUpdate& update) {
     const Json& body = call.body;
     const Json rows = member(body, bodyKey);
     if (!rows.is_array())
@@ -112,13 +113,24 @@ ApiReply DevSchoolApi::_importRows(const Call& call, const std::string& collecti
         }
         for (const Json& record : records) {
             const std::string key = keyOf(record);
-            if (Json* held = _find(collection, [&](const Json& r) { return keyOf(r) == key; })) {
+            if (Json* held = _find(collection, [&](const Json& r) {
+                    return update.same ? update.same(r, record) : keyOf(r) == key;
+                })) {
                 if (!updateExisting) {
                     ++skipped;
                     continue;
                 }
-                for (const auto& [key, value] : record.items())
-                    (*held)[key] = value;
+                // A member the row did not send stays as held.
+                const Json was = update.after ? *held : Json();
+                for (const auto& [key, value] : record.items()) {
+                    const auto source = update.sources.find(key);
+                    const Json& sent = member(
+                        rows[i], source == update.sources.end() ? key.c_str() : source->second.c_str());
+                    if (!sent.is_null())
+                        (*held)[key] = value;
+                }
+                if (update.after)
+                    update.after(*held, was);
                 (*held)["updated_at"] = nowText();
                 ++updated;
             } else {
@@ -151,7 +163,8 @@ ApiReply DevSchoolApi::_importClasses(const Call& call) {
                      {"status", cell(row, "status", "Active")}}};
     };
     const auto keyOf = [](const Json& record) { return lower(text(member(record, "class_name"))); };
-    return _importRows(call, kClasses, "classes", read, keyOf);
+    return _importRows(call, kClasses, "classes", read, keyOf,
+                       {{{"name", "class_name"}, {"numeric_order", "sort_order"}}, {}, {}});
 }
 
 ApiReply DevSchoolApi::_importSections(const Call& call) {
@@ -173,7 +186,13 @@ ApiReply DevSchoolApi::_importSections(const Call& call) {
     const auto keyOf = [](const Json& record) {
         return text(member(record, "class_id")) + '\n' + lower(text(member(record, "section_name")));
     };
-    return _importRows(call, kSections, "sections", read, keyOf);
+    return _importRows(call, kSections, "sections", read, keyOf,
+                       {{{"name", "section_name"},
+                         {"class_id", "class"},
+                         {"class_name", "class"},
+                         {"school_class", "class"}},
+                        {},
+                        {}});
 }
 
 ApiReply DevSchoolApi::_importSubjects(const Call& call) {
@@ -213,7 +232,17 @@ ApiReply DevSchoolApi::_importSubjects(const Call& call) {
     const auto keyOf = [](const Json& record) {
         return text(member(record, "class_id")) + '\n' + lower(text(member(record, "subject_name")));
     };
-    return _importRows(call, kSubjects, "subjects", read, keyOf);
+    return _importRows(call, kSubjects, "subjects", read, keyOf,
+                       {{{"name", "subject_name"},
+                         {"class_id", "class"},
+                         {"class_name", "class"},
+                         {"school_class", "class"},
+                         {"subject_format", "format"},
+                         {"subject_type", "type"},
+                         {"staff_id", "teacher_in_charge"},
+                         {"teacher_name", "teacher_in_charge"}},
+                        {},
+                        {}});
 }
 
 ApiReply DevSchoolApi::_importSchedules(const Call& call) {
@@ -296,7 +325,25 @@ ApiReply DevSchoolApi::_importSchedules(const Call& call) {
         return text(member(record, "class_id")) + '\n' + text(member(record, "section_id")) + '\n' +
                text(member(record, "day_of_week")) + '\n' + lower(text(member(record, "period_name")));
     };
-    return _importRows(call, kSchedules, "schedules", read, keyOf);
+    return _importRows(call, kSchedules, "schedules", read, keyOf,
+                       {{{"class_id", "class"},
+                         {"class_name", "class"},
+                         {"section_id", "class"},
+                         {"section_name", "class"},
+                         {"day_of_week", "day"},
+                         {"period_name", "period"},
+                         {"formatted_time", "start_time"},
+                         {"subject_id", "subject"},
+                         {"subject_name", "subject"},
+                         {"subject_code", "subject"},
+                         {"teacher_id", "teacher"},
+                         {"teacher_name", "teacher"}},
+                        {},
+                        // The period's time as shown follows its start and end as held.
+                        [](Json& held, const Json&) {
+                            held["formatted_time"] =
+                                text(member(held, "start_time")) + " - " + text(member(held, "end_time"));
+                        }});
 }
 
 } // namespace dev

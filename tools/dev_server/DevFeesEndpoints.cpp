@@ -21,6 +21,14 @@ std::string rowText(const Json& row, const char* key, const char* fallback = "")
     return value.is_null() ? std::string(fallback) : trimmed(value);
 }
 
+// The late-fine flag as the form holds it: a boolean; "Yes", "true" or 1 are true.
+bool fineFlag(const Json& value) {
+    if (value.is_boolean())
+        return value.get<bool>();
+    const std::string t = QString::fromStdString(text(value)).trimmed().toLower().toStdString();
+    return t == "yes" || t == "true" || t == "1";
+}
+
 // A match key in lower case.
 std::string folded(const Json& value) {
     return QString::fromStdString(text(value)).toLower().toStdString();
@@ -96,7 +104,8 @@ ApiReply DevSchoolApi::_importFeeTypes(const Call& call) {
                      {"status", rowText(row, "status", "Active")}}};
     };
     const auto keyOf = [](const Json& r) { return folded(member(r, "name")); };
-    return _importRows(call, kFeeTypes, "types", read, keyOf);
+    return _importRows(call, kFeeTypes, "types", read, keyOf,
+                       {{{"name", "fee_type_name"}, {"code", "fee_code"}}, {}, {}});
 }
 
 ApiReply DevSchoolApi::_importFeeDurations(const Call& call) {
@@ -135,11 +144,13 @@ ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
                      {"amount", member(row, "amount")},
                      {"installment_type", rowText(row, "installment_type", "monthly")},
                      {"frequency", rowText(row, "installment_type", "monthly")},
-                     {"due_day", member(row, "due_day")},
+                     {"due_day", member(row, "due_day").is_null() ? Json(10) : member(row, "due_day")},
                      {"due_date", member(row, "due_date")},
-                     {"fine_applicable", rowText(row, "fine_applicable", "No")},
+                     {"fine_applicable", fineFlag(member(row, "fine_applicable"))},
                      {"fine_amount", member(row, "fine_amount")},
-                     {"session_start_month", member(row, "session_start_month")},
+                     {"session_start_month", member(row, "session_start_month").is_null()
+                                                 ? Json(4)
+                                                 : member(row, "session_start_month")},
                      {"status", rowText(row, "status", "Active")}}};
     };
     // The same class, section and fee type; a structure for every section is held without one. A
@@ -160,7 +171,18 @@ ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
                 type = folded(member(*held, "name"));
         return text(member(r, "class_id")) + '\n' + section + '\n' + type;
     };
-    return _importRows(call, kFeeStructures, "structures", read, keyOf);
+    // The section names the structure: an update keeps the section as held ("All Sections" is
+    // the structure held without one).
+    return _importRows(call, kFeeStructures, "structures", read, keyOf,
+                       {{{"class_id", "class"},
+                         {"class_name", "class"},
+                         {"section_name", "-"},
+                         {"fee_type_id", "fee_type"},
+                         {"fee_type_name", "fee_type"},
+                         {"duration_name", "duration"},
+                         {"frequency", "installment_type"}},
+                        {},
+                        {}});
 }
 
 ApiReply DevSchoolApi::_approvePaymentRequest(const Call& call) {

@@ -29,13 +29,14 @@ long long copies(const Json& book, const char* key, long long missing) {
     return value.is_null() ? missing : static_cast<long long>(number(value));
 }
 
-// The refusal when another book than `id` already has the body's book number; empty when none has.
+// The refusal when another book than `id` already has the body's book number (in any case: "lib-1"
+// is "LIB-1"); empty when none has.
 std::string takenNumber(const Json& books, const Json& body, const std::string& id) {
     const std::string numberText = trimmed(member(body, "book_number"));
     if (numberText.empty() || !books.is_array())
         return {};
     for (const Json& b : books)
-        if (text(member(b, "id")) != id && trimmed(member(b, "book_number")) == numberText)
+        if (text(member(b, "id")) != id && sameText(trimmed(member(b, "book_number")), numberText))
             return "Another book already has the book number " + numberText + ".";
     return {};
 }
@@ -162,7 +163,17 @@ ApiReply DevSchoolApi::_importBooks(const Call& call) {
             QString::fromStdString(text(member(r, "book_number"))).toLower().toStdString();
         return numberText.empty() ? "isbn:" + text(member(r, "isbn")) : numberText;
     };
-    return _importRows(call, kBooks, "books", read, keyOf);
+    // The copies on the shelf of an updated book are its copies less those still on loan.
+    const auto onShelf = [this](Json& book, const Json&) {
+        const std::string id = text(member(book, "id"));
+        long long out = 0;
+        for (const Json& loan : _list(kIssues))
+            if (text(member(loan, "book_id")) == id && text(member(loan, "status")) != "Returned")
+                ++out;
+        book["available_copies"] = std::max(0LL, copies(book, "total_copies", 1) - out);
+    };
+    return _importRows(call, kBooks, "books", read, keyOf,
+                       {{{"book_number", "-"}, {"available_copies", "-"}}, {}, onShelf});
 }
 
 } // namespace dev

@@ -116,8 +116,17 @@ private:
     // An import's rows turned into records; an error text refuses the row.
     using RowReader = std::function<std::vector<Json>(const Json& row, std::string& error)>;
     using RecordKey = std::function<std::string(const Json& record)>;
+    // How an import updates a held record: the row member each record member comes from (a
+    // member not named comes from the row member of its own name; an update leaves a member whose
+    // row member was not sent as held), whether a held record is the one a new record names (by
+    // default the same key), and what to do to a held record once updated (`was` is it before).
+    struct ImportUpdate {
+        std::map<std::string, std::string> sources;
+        std::function<bool(const Json& held, const Json& record)> same;
+        std::function<void(Json& held, const Json& was)> after;
+    };
     ApiReply _importRows(const Call& call, const std::string& collection, const char* bodyKey,
-                         const RowReader& read, const RecordKey& keyOf);
+                         const RowReader& read, const RecordKey& keyOf, const ImportUpdate& update = {});
 
     // Finance (DevFinanceEndpoints.cpp)
     ApiReply _financeDashboard(const Call& call);

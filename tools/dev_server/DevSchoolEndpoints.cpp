@@ -84,7 +84,8 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
 
         // Staff
         {"POST", "/staff/import", A::staff, &D::_importStaff,
-         "import staff records (name and mobile required; a matching mobile number is updated when asked)"},
+         "import staff records (name and mobile required; a member with the same mobile digits or e-mail "
+         "is updated when asked)"},
         {"POST", "/staff/attendance/import", A::staff, &D::_importStaffAttendance,
          "record a day's staff attendance (rows matched by employee code or name)"},
         // Mark sheets
@@ -110,7 +111,7 @@ const std::vector<DevSchoolApi::Endpoint>& DevSchoolApi::endpoints() {
         {"POST", "/library/return/{id}", A::staff, &D::_returnBook,
          "take a loan back with its date, fine and remark (a second return is refused)"},
         {"POST", "/library/books/import", A::staff, &D::_importBooks,
-         "import books (matched by book number, else ISBN)"},
+         "import books (matched by book number, else ISBN; copies on loan stay off the shelf)"},
         // Examinations
         {"GET", "/exams/{id}/schedule", A::staff, &D::_examSchedule,
          "an examination's timetable for a class: its subjects and the rows saved"},

@@ -19,6 +19,20 @@ std::string folded(const std::string& value) {
     return QString::fromStdString(value).trimmed().toLower().toStdString();
 }
 
+// A mobile number by its digits, a leading 0 or +91 aside: "09876543211", "+91 98765 43211" and
+// "9876543211" are one number.
+std::string mobileDigits(const Json& value) {
+    std::string digits;
+    for (const char c : text(value))
+        if (c >= '0' && c <= '9')
+            digits += c;
+    if (digits.size() == 12 && digits.rfind("91", 0) == 0)
+        digits.erase(0, 2);
+    while (digits.size() > 10 && digits.front() == '0')
+        digits.erase(0, 1);
+    return digits;
+}
+
 } // namespace
 
 ApiReply DevSchoolApi::_importStaff(const Call& call) {
@@ -31,9 +45,21 @@ ApiReply DevSchoolApi::_importStaff(const Call& call) {
         record["status"] = cell(row, "status", "Active");
         return {record};
     };
-    // A member is the same when the mobile number matches.
-    const auto keyOf = [](const Json& r) { return text(member(r, "mobile")); };
-    return _importRows(call, kStaff, "staff", read, keyOf);
+    // A member is the same when the mobile number (by its digits) or the e-mail matches.
+    const auto keyOf = [](const Json& r) { return mobileDigits(member(r, "mobile")); };
+    const auto same = [](const Json& held, const Json& record) {
+        const std::string mobile = mobileDigits(member(record, "mobile"));
+        const std::string email = folded(text(member(record, "email")));
+        return (!mobile.empty() && mobileDigits(member(held, "mobile")) == mobile) ||
+               (!email.empty() && folded(text(member(held, "email"))) == email);
+    };
+    // A mobile number of the same digits keeps the form it is held in ("09876543211" stays so
+    // when a spreadsheet sends 9876543211 back).
+    const auto keepMobile = [](Json& held, const Json& was) {
+        if (mobileDigits(member(held, "mobile")) == mobileDigits(member(was, "mobile")))
+            held["mobile"] = member(was, "mobile");
+    };
+    return _importRows(call, kStaff, "staff", read, keyOf, {{}, same, keepMobile});
 }
 
 ApiReply DevSchoolApi::_importStaffAttendance(const Call& call) {

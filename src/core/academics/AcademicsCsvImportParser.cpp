@@ -4,6 +4,8 @@
 #include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
 
+#include <QTime>
+
 #include <cmath>
 
 using Kind = AcademicsCsvImportParser::Kind;
@@ -33,78 +35,186 @@ QString cellOr(const QStringList& cells, int position, const QString& missing) {
     return cellAt(cells, position).value_or(missing);
 }
 
-// A marks cell: a decimal number when the cell exists (the default as a decimal when it does not
-// parse), the default as a whole number when the line is shorter.
-Json marks(const QStringList& cells, int position, int missing) {
-    const auto cell = cellAt(cells, position);
-    if (!cell)
-        return missing;
-    bool ok = false;
-    const double value = cell->toDouble(&ok);
-    return (ok && std::isfinite(value)) ? value : static_cast<double>(missing);
+// A row read from its cells: the record sent, or why the line is refused. The members of blank
+// cells are named in `blank`; with "update existing" they are not sent.
+struct RowRead {
+    std::optional<Json> row;
+    QString reason;
+    QStringList blank;
+};
+
+RowRead refusedRow(const QString& reason) {
+    return RowRead{std::nullopt, reason, {}};
 }
 
-std::optional<Json> classRow(const QStringList& cells, int position) {
+bool blankCell(const QStringList& cells, int position) {
+    return position >= cells.size() || cells.at(position).trimmed().isEmpty();
+}
+
+// A text cell: the cell, or `missing` when the line is shorter. A blank cell is named in `blank`.
+QString textCell(const QStringList& cells, int position, const QString& missing, const char* key,
+                 QStringList& blank) {
+    if (blankCell(cells, position))
+        blank << QLatin1String(key);
+    return cellOr(cells, position, missing);
+}
+
+// A status cell: "Active" or "Inactive" in any case; a blank one "Active". Nothing for another word.
+std::optional<QString> statusCell(const QStringList& cells, int position, QStringList& blank) {
+    if (blankCell(cells, position)) {
+        blank << QStringLiteral("status");
+        return QStringLiteral("Active");
+    }
+    return CsvImportTable::choice(cells.at(position), CsvImportTable::statuses());
+}
+
+const QString kStatusReason =
+    CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses());
+
+// A marks cell: a decimal number of 0 or more when the cell holds one (refused otherwise); the
+// default as a decimal when it is blank, as a whole number when the line is shorter.
+std::optional<Json> marks(const QStringList& cells, int position, int missing, const char* key,
+                          QStringList& blank) {
+    const auto cell = cellAt(cells, position);
+    if (!cell) {
+        blank << QLatin1String(key);
+        return Json(missing);
+    }
+    if (cell->trimmed().isEmpty()) {
+        blank << QLatin1String(key);
+        return Json(static_cast<double>(missing));
+    }
+    bool ok = false;
+    const double value = cell->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0)
+        return std::nullopt;
+    return Json(value);
+}
+
+// A time of day as the schedule form writes it ("09:00"), from the forms a spreadsheet saves a
+// time in: "9:00", "09:00:00", "09:00 AM", "09:00:00 AM".
+std::optional<QString> timeCell(const QString& cell) {
+    const QString t = cell.simplified().toUpper();
+    for (const char* format : {"H:mm", "HH:mm", "H:mm:ss", "HH:mm:ss", "h:mm AP", "hh:mm AP", "h:mm:ss AP",
+                               "hh:mm:ss AP", "h:mmAP", "hh:mmAP"}) {
+        const QTime time = QTime::fromString(t, QLatin1String(format));
+        if (time.isValid())
+            return time.toString(QStringLiteral("HH:mm"));
+    }
+    return std::nullopt;
+}
+
+RowRead classRow(const QStringList& cells, int position) {
     const QString name = cells.value(0);
     if (name.isEmpty())
-        return std::nullopt;
+        return refusedRow(QStringLiteral("Class Name is required"));
+    RowRead read;
     Json row = Json::object();
     row["class_name"] = toStd(name);
-    row["class_code"] = toStd(cellOr(cells, 1, {}));
+    row["class_code"] = toStd(textCell(cells, 1, {}, "class_code", read.blank));
     qint64 order = position;
-    if (const auto cell = cellAt(cells, 2)) {
+    if (blankCell(cells, 2)) {
+        read.blank << QStringLiteral("sort_order");
+    } else {
         bool ok = false;
-        const qint64 number = cell->toLongLong(&ok);
-        if (ok)
-            order = number;
+        order = cells.at(2).trimmed().toLongLong(&ok);
+        if (!ok || order < 0)
+            return refusedRow(QStringLiteral("Sort Order must be a whole number of 0 or more"));
     }
     row["sort_order"] = order;
-    row["status"] = toStd(cellOr(cells, 3, QStringLiteral("Active")));
-    return row;
+    const auto status = statusCell(cells, 3, read.blank);
+    if (!status)
+        return refusedRow(kStatusReason);
+    row["status"] = toStd(*status);
+    read.row = std::move(row);
+    return read;
 }
 
-std::optional<Json> sectionRow(const QStringList& cells) {
-    if (cells.size() < 2 || cells.at(0).isEmpty() || cells.at(1).isEmpty())
-        return std::nullopt;
+RowRead sectionRow(const QStringList& cells) {
+    if (cells.value(0).isEmpty())
+        return refusedRow(QStringLiteral("Class is required"));
+    if (cells.value(1).isEmpty())
+        return refusedRow(QStringLiteral("Section Name is required"));
+    RowRead read;
     Json row = Json::object();
     row["class"] = toStd(cells.at(0));
     row["section_name"] = toStd(cells.at(1));
-    row["status"] = toStd(cellOr(cells, 2, QStringLiteral("Active")));
-    return row;
+    const auto status = statusCell(cells, 2, read.blank);
+    if (!status)
+        return refusedRow(kStatusReason);
+    row["status"] = toStd(*status);
+    read.row = std::move(row);
+    return read;
 }
 
-std::optional<Json> subjectRow(const QStringList& cells) {
-    if (cells.size() < 4 || cells.at(0).isEmpty() || cells.at(3).isEmpty())
-        return std::nullopt;
+RowRead subjectRow(const QStringList& cells) {
+    if (cells.value(0).isEmpty())
+        return refusedRow(QStringLiteral("Class is required"));
+    if (cells.value(3).isEmpty())
+        return refusedRow(QStringLiteral("Subject Name is required"));
+    RowRead read;
     Json row = Json::object();
     row["class"] = toStd(cells.at(0));
-    row["type"] = toStd(cells.at(1));
-    row["format"] = toStd(cells.at(2));
+    row["type"] = toStd(textCell(cells, 1, {}, "type", read.blank));
+    row["format"] = toStd(textCell(cells, 2, {}, "format", read.blank));
     row["subject_name"] = toStd(cells.at(3));
-    row["subject_code"] = toStd(cellOr(cells, 4, {}));
-    row["full_marks"] = marks(cells, 5, 100);
-    row["passing_marks"] = marks(cells, 6, 33);
-    row["teacher_in_charge"] = toStd(cellOr(cells, 7, {}));
-    row["status"] = toStd(cellOr(cells, 8, QStringLiteral("Active")));
-    return row;
+    row["subject_code"] = toStd(textCell(cells, 4, {}, "subject_code", read.blank));
+    const auto full = marks(cells, 5, 100, "full_marks", read.blank);
+    if (!full || (!blankCell(cells, 5) && full->get<double>() <= 0))
+        return refusedRow(QStringLiteral("Full Marks must be a number above 0"));
+    const auto passing = marks(cells, 6, 33, "passing_marks", read.blank);
+    if (!passing)
+        return refusedRow(QStringLiteral("Passing Marks must be a number of 0 or more"));
+    if (passing->get<double>() > full->get<double>())
+        return refusedRow(QStringLiteral("Passing Marks must not be above Full Marks"));
+    row["full_marks"] = *full;
+    row["passing_marks"] = *passing;
+    row["teacher_in_charge"] = toStd(textCell(cells, 7, {}, "teacher_in_charge", read.blank));
+    const auto status = statusCell(cells, 8, read.blank);
+    if (!status)
+        return refusedRow(kStatusReason);
+    row["status"] = toStd(*status);
+    read.row = std::move(row);
+    return read;
 }
 
-std::optional<Json> scheduleRow(const QStringList& cells) {
-    if (cells.size() < 5 || cells.at(0).isEmpty() || cells.at(3).isEmpty() || cells.at(4).isEmpty())
-        return std::nullopt;
+RowRead scheduleRow(const QStringList& cells) {
+    if (cells.value(0).isEmpty())
+        return refusedRow(QStringLiteral("Class is required"));
+    if (cells.value(3).isEmpty())
+        return refusedRow(QStringLiteral("Period is required"));
+    if (cells.value(4).isEmpty())
+        return refusedRow(QStringLiteral("Subject is required"));
+    RowRead read;
     Json row = Json::object();
     row["class"] = toStd(cells.at(0));
-    row["section"] = toStd(cells.at(1));
-    row["day"] = toStd(cells.at(2));
+    row["section"] = toStd(cells.value(1));
+    row["day"] = toStd(cells.value(2));
     row["period"] = toStd(cells.at(3));
     row["subject"] = toStd(cells.at(4));
-    row["teacher"] = toStd(cellOr(cells, 5, {}));
-    row["start_time"] = toStd(cellOr(cells, 6, QStringLiteral("09:00")));
-    row["end_time"] = toStd(cellOr(cells, 7, QStringLiteral("09:45")));
-    row["room_no"] = toStd(cellOr(cells, 8, {}));
-    row["status"] = toStd(cellOr(cells, 9, QStringLiteral("Active")));
-    row["notes"] = toStd(cellOr(cells, 10, {}));
-    return row;
+    row["teacher"] = toStd(textCell(cells, 5, {}, "teacher", read.blank));
+    const std::pair<int, const char*> times[] = {{6, "start_time"}, {7, "end_time"}};
+    for (const auto& [position, key] : times) {
+        const QString fallback = position == 6 ? QStringLiteral("09:00") : QStringLiteral("09:45");
+        if (blankCell(cells, position)) {
+            read.blank << QLatin1String(key);
+            row[key] = toStd(cellOr(cells, position, fallback));
+            continue;
+        }
+        const auto time = timeCell(cells.at(position));
+        if (!time)
+            return refusedRow((position == 6 ? QStringLiteral("Start Time") : QStringLiteral("End Time")) +
+                              QStringLiteral(" must be a time of day such as 09:00"));
+        row[key] = toStd(*time);
+    }
+    row["room_no"] = toStd(textCell(cells, 8, {}, "room_no", read.blank));
+    const auto status = statusCell(cells, 9, read.blank);
+    if (!status)
+        return refusedRow(kStatusReason);
+    row["status"] = toStd(*status);
+    row["notes"] = toStd(textCell(cells, 10, {}, "notes", read.blank));
+    read.row = std::move(row);
+    return read;
 }
 
 // The template's columns and those a header must name.
@@ -208,7 +318,8 @@ std::vector<AcademicsCsvImportParser::Line> AcademicsCsvImportParser::readLines(
     return lines;
 }
 
-AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, const QString& text) {
+AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, const QString& text,
+                                                                 bool updateExisting) {
     Result result;
     std::vector<Line> lines = readLines(text, CsvReader::separatorOf(text));
     std::size_t first = 0;
@@ -217,7 +328,7 @@ AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, cons
     if (!lines.empty() && CsvImportTable::isHeader(lines.front().cells, columns)) {
         const std::vector<int> at = CsvImportTable::positionsIn(lines.front().cells, columns);
         if (!CsvImportTable::lacking(at, columns).isEmpty())
-            return Result{Json::array(), CsvReader::wrongHeaderText(header(kind))};
+            return Result{Json::array(), CsvReader::wrongHeaderText(header(kind)), {}, {}};
         first = 1;
         for (std::size_t i = 1; i < lines.size(); ++i) {
             const QStringList cells = lines[i].cells;
@@ -245,31 +356,39 @@ AcademicsCsvImportParser::Result AcademicsCsvImportParser::parse(Kind kind, cons
             }
         if (blank)
             continue;
-        std::optional<Json> row;
+        RowRead read;
         switch (kind) {
         case Kind::Classes:
-            row = classRow(line.cells, position);
+            read = classRow(line.cells, position);
             break;
         case Kind::Sections:
-            row = sectionRow(line.cells);
+            read = sectionRow(line.cells);
             break;
         case Kind::Subjects:
-            row = subjectRow(line.cells);
+            read = subjectRow(line.cells);
             break;
         case Kind::Schedules:
-            row = scheduleRow(line.cells);
-            if (row && !ScheduleFields::dayName(line.cells.at(2))) {
+            read = scheduleRow(line.cells);
+            if (read.row && !ScheduleFields::dayName(line.cells.value(2))) {
                 result.rows = Json::array();
+                result.lines.clear();
+                result.skipped.clear();
                 result.error = QStringLiteral("Line %1: \"%2\" is not a day of the week (Monday to Sunday). "
                                               "Nothing was imported.")
                                    .arg(line.number)
-                                   .arg(line.cells.at(2));
+                                   .arg(line.cells.value(2));
                 return result;
             }
             break;
         }
-        if (row)
-            result.rows.push_back(std::move(*row));
+        if (!read.row) {
+            result.skipped.push_back({line.number, read.reason});
+            continue;
+        }
+        if (updateExisting)
+            CsvImportTable::dropBlank(*read.row, read.blank);
+        result.rows.push_back(std::move(*read.row));
+        result.lines.push_back(line.number);
     }
     return result;
 }

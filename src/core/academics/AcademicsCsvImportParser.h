@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ public:
     struct Result {
         Json rows = Json::array(); // the import rows, in line order
         QString error;             // set when the text is refused as a whole; nothing is sent then
+        std::vector<int> lines;    // the line of the text each row comes from
+        std::vector<CsvImportTable::Skipped> skipped; // lines refused, with the reason
     };
 
     // Fixed texts of one import dialog.
@@ -61,8 +64,12 @@ public:
     // Trims white space and byte-order marks at both ends.
     static QString trimmed(const QString& text);
 
-    // Reads the pasted text into import rows.
-    static Result parse(Kind kind, const QString& text);
+    // Reads the pasted text into import rows. A row lacking a required cell, with a sort order,
+    // full or passing marks that are no number of 0 or more (full marks above 0, passing marks
+    // not above them), a status other than Active or Inactive or a time that is no time of day
+    // is refused with its line. Times are sent as "HH:mm". With `updateExisting` the members of
+    // blank cells are not sent, so that the server keeps what it holds.
+    static Result parse(Kind kind, const QString& text, bool updateExisting = false);
 
     // "Successfully imported N …!" with the server's count when it gave one, else the rows sent.
     static QString successText(Kind kind, int sent, std::optional<int> accepted);

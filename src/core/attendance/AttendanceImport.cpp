@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 QString headerKey(QString text) {
@@ -39,7 +41,15 @@ QString textOf(const Json& record, const char* key) {
 AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& roster,
                                               const QString& fallbackDate, bool nullEmptyRemarks) {
     Plan plan;
-    const std::vector<QStringList> lines = CsvReader::readTexts(csv, CsvReader::separatorOf(csv));
+    // Rows numbered by the line of the text they start on, as the other imports number them.
+    std::vector<int> numbers;
+    std::vector<QStringList> lines;
+    for (const CsvReader::Row& row : CsvReader::read(csv, CsvReader::separatorOf(csv), &numbers)) {
+        QStringList cells;
+        for (const CsvReader::Field& f : row)
+            cells << f.text;
+        lines.push_back(std::move(cells));
+    }
     if (lines.empty()) {
         plan.error = QStringLiteral("The CSV has no rows to import.");
         return plan;
@@ -83,8 +93,14 @@ AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& ro
     QHash<QString, QHash<QString, std::size_t>> markOf; // date -> student id -> position
     for (std::size_t line = 1; line < lines.size(); ++line) {
         const QStringList& row = lines[line];
-        const int number = static_cast<int>(line);
+        const int number = line < numbers.size() ? numbers[line] : static_cast<int>(line) + 1;
+        if (std::all_of(row.cbegin(), row.cend(), [](const QString& c) { return c.trimmed().isEmpty(); }))
+            continue;
         ++plan.rows;
+        const auto problem = [&plan, number](const QString& reason) {
+            plan.problems << QStringLiteral("Line %1: %2.").arg(number).arg(reason);
+            plan.left.push_back({number, reason});
+        };
         const QString admission = cell(row, admissionColumn);
         const QString roll = cell(row, rollColumn);
         const Json* student = nullptr;
@@ -94,38 +110,31 @@ AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& ro
             student = byRoll.value(roll);
         if (!student) {
             if (admission.isEmpty() && roll.isEmpty())
-                plan.problems << QStringLiteral("Row %1: no admission or roll number.").arg(number);
+                problem(QStringLiteral("no admission or roll number"));
             else if (admission.isEmpty() && rollUses.value(roll) > 1)
-                plan.problems << QStringLiteral("Row %1: roll number %2 belongs to more than one student.")
-                                     .arg(number)
-                                     .arg(roll);
+                problem(QStringLiteral("roll number %1 belongs to more than one student").arg(roll));
             else
-                plan.problems << QStringLiteral("Row %1: no student %2 in this class and section.")
-                                     .arg(number)
-                                     .arg(admission.isEmpty() ? roll : admission);
+                problem(QStringLiteral("no student %1 in this class and section")
+                            .arg(admission.isEmpty() ? roll : admission));
             continue;
         }
         const QString statusText = cell(row, statusColumn);
         const std::optional<QString> status = AttendanceStatus::fromImport(statusText);
         if (!status) {
-            plan.problems
-                << (statusText.isEmpty()
-                        ? QStringLiteral("Row %1: no status.").arg(number)
-                        : QStringLiteral("Row %1: unknown status \"%2\".").arg(number).arg(statusText));
+            problem(statusText.isEmpty() ? QStringLiteral("no status")
+                                         : QStringLiteral("unknown status \"%1\"").arg(statusText));
             continue;
         }
         QString date = cell(row, dateColumn);
         if (date.isEmpty()) {
             date = fallbackDate;
         } else if (!QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).isValid()) {
-            plan.problems
-                << QStringLiteral("Row %1: the date \"%2\" is not a yyyy-MM-dd date.").arg(number).arg(date);
+            problem(QStringLiteral("the date \"%1\" is not a yyyy-MM-dd date").arg(date));
             continue;
         } else if (!CsvCell::date(date)) {
-            plan.problems << QStringLiteral("Row %1: the date \"%2\" is outside %3 to %4.")
-                                 .arg(number)
-                                 .arg(date, AppDateUtils::formatYmd(AppDateUtils::pickerFirstDate()),
-                                      AppDateUtils::formatYmd(AppDateUtils::pickerLastDate()));
+            problem(QStringLiteral("the date \"%1\" is outside %2 to %3")
+                        .arg(date, AppDateUtils::formatYmd(AppDateUtils::pickerFirstDate()),
+                             AppDateUtils::formatYmd(AppDateUtils::pickerLastDate())));
             continue;
         }
         const QString remark = cell(row, remarksColumn);
@@ -138,21 +147,34 @@ AttendanceImport::Plan AttendanceImport::read(const QString& csv, const Json& ro
         auto day = dayOf.constFind(date);
         if (day == dayOf.constEnd()) {
             day = dayOf.insert(date, plan.days.size());
-            plan.days.push_back(Day{date, Json::array()});
+            plan.days.push_back(Day{date, Json::array(), {}});
         }
         Json& marks = plan.days[*day].marks;
+        std::vector<int>& rowLines = plan.days[*day].lines;
         QHash<QString, std::size_t>& positions = markOf[date];
         const QString id = Record::idOf(*student);
         const auto known = positions.constFind(id);
         if (known != positions.constEnd()) {
-            marks[*known] = std::move(mark); // a later row for the same student and day wins
+            // A later row for the same student and day wins; the earlier one is told as left out.
+            plan.left.push_back(
+                {rowLines[*known], QStringLiteral("line %1 gives the same student and day").arg(number)});
+            marks[*known] = std::move(mark);
+            rowLines[*known] = number;
         } else {
             positions.insert(id, marks.size());
             marks.push_back(std::move(mark));
+            rowLines.push_back(number);
             ++plan.marks;
         }
     }
     return plan;
+}
+
+bool AttendanceImport::isSaved(const Json& mark, const Json& view) {
+    if (!view.is_object())
+        return false;
+    const auto it = view.find("attendance");
+    return it != view.end() && it->is_object() && it->contains(toStd(Record::idOf(mark, {"student_id"})));
 }
 
 Json AttendanceImport::withoutSaved(const Json& marks, const Json& view) {

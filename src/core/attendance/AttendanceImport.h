@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,14 +20,16 @@ public:
     struct Day {
         QString date;               // "yyyy-MM-dd"
         Json marks = Json::array(); // {"student_id", "status", "remarks"}, one per student
+        std::vector<int> lines;     // per mark, the line of the text it comes from
     };
 
     struct Plan {
-        std::vector<Day> days; // in the order their dates first appear
-        int rows = 0;          // data rows read
-        int marks = 0;         // marks over all days
-        QStringList problems;  // one line per row left out
-        QString error;         // set when the sheet is refused as a whole; nothing is sent then
+        std::vector<Day> days;                     // in the order their dates first appear
+        int rows = 0;                              // data rows read
+        int marks = 0;                             // marks over all days
+        QStringList problems;                      // one line per row left out ("Line 4: no status.")
+        std::vector<CsvImportTable::Skipped> left; // the rows left out, by their line in the text
+        QString error; // set when the sheet is refused as a whole; nothing is sent then
     };
 
     // `roster` is the register's list of student records ("id", "admission_number",
@@ -35,6 +38,8 @@ public:
     static Plan read(const QString& csv, const Json& roster, const QString& fallbackDate,
                      bool nullEmptyRemarks);
 
+    // Whether `view` (a day view's "attendance") holds a saved mark for the mark's student.
+    static bool isSaved(const Json& mark, const Json& view);
     // The marks of `day` whose student has no saved mark in `view` (a day view's "attendance").
     static Json withoutSaved(const Json& marks, const Json& view);
 

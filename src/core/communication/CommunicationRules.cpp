@@ -240,7 +240,7 @@ TemplateImport templateImportRows(const QString& csv) {
         {QStringLiteral("Type")},
         {QStringLiteral("Category")},
         {QStringLiteral("Subject")},
-        {QStringLiteral("Message"), {QStringLiteral("Content")}},
+        {QStringLiteral("Message"), {QStringLiteral("Content")}, true},
         {QStringLiteral("Status")}};
     TemplateImport result;
     const CsvImportTable table = CsvImportTable::read(csv, columns);
@@ -264,15 +264,38 @@ TemplateImport templateImportRows(const QString& csv) {
             result.skipped.push_back({row.line, QStringLiteral("Template Name is required")});
             continue;
         }
+        static const QStringList types{QStringLiteral("Internal"), QStringLiteral("Email"),
+                                       QStringLiteral("SMS"), QStringLiteral("WhatsApp")};
+        const std::optional<QString> type =
+            CsvImportTable::choice(cell(Type, QStringLiteral("Internal")), types);
+        if (!type) {
+            result.skipped.push_back({row.line, CsvImportTable::choiceReason(QStringLiteral("Type"), types)});
+            continue;
+        }
+        const std::optional<QString> status =
+            CsvImportTable::choice(cell(Status, QStringLiteral("Active")), CsvImportTable::statuses());
+        if (!status) {
+            result.skipped.push_back({row.line, CsvImportTable::choiceReason(QStringLiteral("Status"),
+                                                                             CsvImportTable::statuses())});
+            continue;
+        }
+        QStringList blank;
+        for (const auto& [column, key] : {std::pair<int, const char*>{Type, "type"},
+                                          {Category, "category"},
+                                          {Subject, "subject"},
+                                          {Message, "message"},
+                                          {Status, "status"}})
+            if (row.text(column).isEmpty())
+                blank << QLatin1String(key);
         Json body = Json::object();
         body["name"] = toStd(name);
-        body["type"] = toStd(cell(Type, QStringLiteral("Internal")));
+        body["type"] = toStd(*type);
         body["category"] = toStd(cell(Category, QStringLiteral("General")));
         const QString subject = cell(Subject, QString());
         body["subject"] = subject.isEmpty() ? Json() : Json(toStd(subject));
         body["message"] = toStd(cell(Message, QStringLiteral("Template content")));
-        body["status"] = toStd(cell(Status, QStringLiteral("Active")));
-        result.rows.push_back({row.line, std::move(body)});
+        body["status"] = toStd(*status);
+        result.rows.push_back({row.line, std::move(body), std::move(blank)});
     }
     return result;
 }

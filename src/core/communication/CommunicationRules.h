@@ -83,8 +83,9 @@ Json templateBody(const QString& name, const QString& type, const QString& categ
 
 // One data line of a template import.
 struct ImportRow {
-    int line = 0; // the 1-based line of the text
-    Json body;    // as templateBody
+    int line = 0;      // the 1-based line of the text
+    Json body;         // as templateBody, blank cells with their defaults
+    QStringList blank; // the members of blank cells (an update leaves them as held)
 };
 struct TemplateImport {
     std::vector<ImportRow> rows;
@@ -93,8 +94,9 @@ struct TemplateImport {
     QString error;                                // the whole text is refused; nothing changes
 };
 // The data lines of a pasted template CSV, read by the names of its header (the first non-blank
-// line, which must name the Template Name column; a lone line is taken for the header); lines
-// without a name are reported.
+// line, which must name the Template Name and Message columns; a lone line is taken for the
+// header); lines without a name, with a type other than Internal, Email, SMS or WhatsApp or a
+// status other than Active or Inactive are reported.
 TemplateImport templateImportRows(const QString& csv);
 QString sampleTemplatesCsv();
 

@@ -51,11 +51,33 @@ std::optional<double> amountOf(const QString& cell) {
 
 const QString kStatusError = QStringLiteral("Status must be Active or Inactive");
 
-// A late-fine cell: empty, or yes/no, true/false, 1/0 in any case.
-bool fineFlag(const QString& cell) {
-    static const QStringList known = {QStringLiteral("yes"),   QStringLiteral("no"), QStringLiteral("true"),
-                                      QStringLiteral("false"), QStringLiteral("1"),  QStringLiteral("0")};
-    return cell.isEmpty() || known.contains(cell.toLower());
+// A late-fine cell: yes/no, true/false, 1/0 in any case, as the flag the form sends; an empty
+// cell is "no". Nothing for another word.
+std::optional<bool> fineFlag(const QString& cell) {
+    const QString t = cell.toLower();
+    if (t.isEmpty() || t == QLatin1String("no") || t == QLatin1String("false") || t == QLatin1String("0"))
+        return false;
+    if (t == QLatin1String("yes") || t == QLatin1String("true") || t == QLatin1String("1"))
+        return true;
+    return std::nullopt;
+}
+
+// Records the line a record comes from and, with "update existing", leaves out the members of
+// its blank cells.
+void keep(FeesCsvImport::Result& result, Json record, int line, const QStringList& blank, bool update) {
+    if (update)
+        CsvImportTable::dropBlank(record, blank);
+    result.records.push_back(std::move(record));
+    result.lines.push_back(line);
+}
+
+// The members of `keys` whose cells (by column) are blank.
+QStringList blankOf(const CsvImportTable::Row& row, std::initializer_list<std::pair<int, const char*>> keys) {
+    QStringList blank;
+    for (const auto& [column, key] : keys)
+        if (row.text(column).isEmpty())
+            blank << QLatin1String(key);
+    return blank;
 }
 
 // The template's header cells.
@@ -89,7 +111,7 @@ Rows dataRows(const QString& text, const std::vector<CsvImportTable::Column>& co
     return {std::move(table.rows), !table.error.isEmpty()};
 }
 
-FeesCsvImport::Result feeTypes(const QString& text) {
+FeesCsvImport::Result feeTypes(const QString& text, bool update) {
     FeesCsvImport::Result result;
     const Rows rows = dataRows(text, columnsOf(Kind::FeeTypes, {0}, {{0, {"Name"}}, {1, {"Code"}}}));
     if (rows.wrongHeader)
@@ -111,12 +133,13 @@ FeesCsvImport::Result feeTypes(const QString& text) {
         record["fee_code"] = cellAt(c, 1).toStdString();
         record["description"] = cellAt(c, 2).toStdString();
         record["status"] = st->toStdString();
-        result.records.push_back(std::move(record));
+        keep(result, std::move(record), n, blankOf(c, {{1, "fee_code"}, {2, "description"}, {3, "status"}}),
+             update);
     }
     return result;
 }
 
-FeesCsvImport::Result feeStructures(const QString& text) {
+FeesCsvImport::Result feeStructures(const QString& text, bool update) {
     FeesCsvImport::Result result;
     const Rows rows = dataRows(text, columnsOf(Kind::FeeStructures, {0, 5}));
     if (rows.wrongHeader)
@@ -168,7 +191,8 @@ FeesCsvImport::Result feeStructures(const QString& text) {
             skip(CsvCell::dateReason(QStringLiteral("Due Date")));
             continue;
         }
-        if (!fineFlag(cellAt(c, 8))) {
+        const std::optional<bool> fineApplicable = fineFlag(cellAt(c, 8));
+        if (!fineApplicable) {
             skip(QStringLiteral("Late Fine Applicable must be Yes or No"));
             continue;
         }
@@ -186,25 +210,39 @@ FeesCsvImport::Result feeStructures(const QString& text) {
         record["amount"] = *amount;
         record["due_day"] = *dueDay;
         record["due_date"] = dueDate.isEmpty() ? Json() : Json(dueDate.toStdString());
-        record["fine_applicable"] = (has(c, 8) ? cellAt(c, 8) : QStringLiteral("No")).toStdString();
+        record["fine_applicable"] = *fineApplicable;
         record["fine_amount"] = *fine;
         record["session_start_month"] = *startMonth;
         record["status"] = st->toStdString();
-        result.records.push_back(std::move(record));
+        keep(result, std::move(record), n,
+             blankOf(c, {{3, "duration"},
+                         {4, "installment_type"},
+                         {6, "due_day"},
+                         {7, "due_date"},
+                         {8, "fine_applicable"},
+                         {9, "fine_amount"},
+                         {10, "session_start_month"},
+                         {11, "status"}}),
+             update);
     }
     return result;
 }
 
-FeesCsvImport::Result feeDurations(const QString& text) {
+FeesCsvImport::Result feeDurations(const QString& text, bool update) {
     FeesCsvImport::Result result;
-    const std::vector<QStringList> all = CsvReader::readTexts(text.trimmed(), CsvReader::separatorOf(text));
+    // Rows numbered by the line of the text they start on, as the other imports number them.
+    std::vector<int> lines;
+    const std::vector<CsvReader::Row> all = CsvReader::read(text, CsvReader::separatorOf(text), &lines);
     std::vector<QStringList> rows;
     std::vector<int> numbers;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (allEmpty(all[i]))
+        QStringList cells;
+        for (const CsvReader::Field& f : all[i])
+            cells << f.text;
+        if (allEmpty(cells))
             continue;
-        rows.push_back(all[i]);
-        numbers.push_back(static_cast<int>(i) + 1);
+        rows.push_back(cells);
+        numbers.push_back(i < lines.size() ? lines[i] : static_cast<int>(i) + 1);
     }
     if (rows.size() < 2) {
         result.error = QStringLiteral("Please include CSV header and at least one data row");
@@ -254,7 +292,14 @@ FeesCsvImport::Result feeDurations(const QString& text) {
         record["number_of_months"] = months;
         record["description"] = (descCol >= 0 ? cellAt(c, descCol) : QString()).toStdString();
         record["status"] = st->toStdString();
-        result.records.push_back(std::move(record));
+        QStringList blank;
+        if (monthsCol < 0 || cellAt(c, monthsCol).isEmpty())
+            blank << QStringLiteral("number_of_months");
+        if (descCol < 0 || cellAt(c, descCol).isEmpty())
+            blank << QStringLiteral("description");
+        if (statusCol < 0 || cellAt(c, statusCol).isEmpty())
+            blank << QStringLiteral("status");
+        keep(result, std::move(record), n, blank, update);
     }
     if (result.records.empty() && result.error.isEmpty())
         result.error = QStringLiteral("No valid duration rows found to import");
@@ -263,29 +308,33 @@ FeesCsvImport::Result feeDurations(const QString& text) {
 
 } // namespace
 
-FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text) {
+FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool updateExisting) {
     Result result;
     switch (kind) {
     case Kind::FeeTypes:
-        result = feeTypes(text);
+        result = feeTypes(text, updateExisting);
         break;
     case Kind::FeeStructures:
-        result = feeStructures(text);
+        result = feeStructures(text, updateExisting);
         break;
     case Kind::FeeDurations:
-        return feeDurations(text);
+        return feeDurations(text, updateExisting);
     }
     if (result.records.empty() && result.error.isEmpty())
         result.error = dialog(kind).noRows;
     return result;
 }
 
-QString FeesCsvImport::skippedText(const std::vector<Skipped>& skipped) {
+std::vector<CsvImportTable::Skipped> FeesCsvImport::leftOut(const std::vector<Skipped>& skipped) {
     std::vector<CsvImportTable::Skipped> rows;
     rows.reserve(skipped.size());
     for (const Skipped& s : skipped)
         rows.push_back({s.row, s.reason});
-    return CsvImportTable::skippedText(rows, QStringLiteral("row"));
+    return rows;
+}
+
+QString FeesCsvImport::skippedText(const std::vector<Skipped>& skipped) {
+    return CsvImportTable::skippedText(leftOut(skipped), QStringLiteral("row"));
 }
 
 QString FeesCsvImport::nothingImportedText(const std::vector<Skipped>& skipped) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QString>
 
@@ -26,11 +27,17 @@ public:
 
     struct Result {
         Json records = Json::array();
+        std::vector<int> lines; // the line of the text each record comes from
         std::vector<Skipped> skipped;
         QString error; // a problem of the whole text; nothing is sent
     };
 
-    static Result read(Kind kind, const QString& text);
+    // With `updateExisting` the members of blank cells are not sent (the server keeps what it
+    // holds), apart from those that name the record (class, section, fee type). The late-fine
+    // flag is sent as the form sends it, true or false.
+    static Result read(Kind kind, const QString& text, bool updateExisting = false);
+    // The skipped rows as the shared outcome lists them.
+    static std::vector<CsvImportTable::Skipped> leftOut(const std::vector<Skipped>& skipped);
 
     // "Skipped 2 rows: row 3 (Status must be Active or Inactive), row 5 (…)."; "" when none. The
     // first ten rows are named, the others counted: "…, row 14 (…) and 3 more."

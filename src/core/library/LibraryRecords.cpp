@@ -428,32 +428,49 @@ const std::vector<CsvImportTable::Column>& bookColumns() {
     return all;
 }
 
-// The key two book numbers are the same book by: the text, or the number of a number written in
-// digits, so that "00042" saved by a spreadsheet as 42 stays that book.
-QString bookKey(const QString& number) {
+} // namespace
+
+QString bookNumberKey(const QString& number) {
     const QString t = number.trimmed();
     if (t.isEmpty() || !std::all_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
-        return t;
+        return t.toCaseFolded();
     qsizetype zeros = 0;
     while (zeros + 1 < t.size() && t[zeros] == QLatin1Char('0'))
         ++zeros;
     return QStringLiteral("#") + t.mid(zeros);
 }
 
-} // namespace
+QString takenBookNumber(const Json& books, const QString& number, const QString& exceptId) {
+    const QString key = bookNumberKey(number);
+    if (key.isEmpty() || !books.is_array())
+        return {};
+    for (const Json& book : books) {
+        if (!book.is_object() || (!exceptId.isEmpty() && Record::idOf(book) == exceptId))
+            continue;
+        const QString held = fieldText(book, {"book_number"}, QString()).trimmed();
+        if (bookNumberKey(held) == key)
+            return held;
+    }
+    return {};
+}
 
 Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisting) {
     Import result;
     const CsvImportTable table = CsvImportTable::read(pasted, bookColumns());
     result.error = table.error;
     QHash<QString, QString> stored; // key -> the catalogue's book number
+    // A status is Active or Inactive, or one the catalogue's books hold already ("Lost").
+    QStringList statuses = CsvImportTable::statuses();
     if (catalogue.is_array())
         for (const Json& book : catalogue) {
             if (!book.is_object() || isSample(book))
                 continue;
+            const QString held = fieldText(book, {"status"}, QString()).trimmed();
+            if (!held.isEmpty() && !CsvImportTable::choice(held, statuses))
+                statuses << held;
             const QString number = fieldText(book, {"book_number"}, QString()).trimmed();
             if (!number.isEmpty())
-                stored.insert(bookKey(number), number);
+                stored.insert(bookNumberKey(number), number);
         }
     QHash<QString, int> seen; // key -> line
     for (const CsvImportTable::Row& row : table.rows) {
@@ -473,7 +490,14 @@ Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisti
             skip(QStringLiteral("Total Copies must be a whole number above 0"));
             continue;
         }
-        const QString key = bookKey(number);
+        const std::optional<QString> status = row.text(Status).isEmpty()
+                                                  ? std::optional<QString>(QStringLiteral("Active"))
+                                                  : CsvImportTable::choice(row.text(Status), statuses);
+        if (!status) {
+            skip(CsvImportTable::choiceReason(QStringLiteral("Status"), statuses));
+            continue;
+        }
+        const QString key = bookNumberKey(number);
         if (const auto line = seen.constFind(key); line != seen.constEnd()) {
             skip(QStringLiteral("Book Number %1 is also on line %2").arg(number).arg(*line));
             continue;
@@ -496,8 +520,21 @@ Import readBooks(const QString& pasted, const Json& catalogue, bool updateExisti
         record["publisher"] = toStd(row.text(Publisher));
         record["rack_location"] = toStd(row.text(Rack));
         record["total_copies"] = *copies;
-        record["status"] = toStd(row.text(Status, QStringLiteral("Active")));
+        record["status"] = toStd(*status);
+        if (updateExisting) {
+            // A blank cell leaves what the server holds for that member.
+            static const std::pair<int, const char*> optional[] = {
+                {Edition, "edition"},     {Author, "author"},       {Category, "category"},
+                {Isbn, "isbn"},           {Publisher, "publisher"}, {Rack, "rack_location"},
+                {Copies, "total_copies"}, {Status, "status"}};
+            QStringList blank;
+            for (const auto& [column, key] : optional)
+                if (row.text(column).isEmpty())
+                    blank << QLatin1String(key);
+            CsvImportTable::dropBlank(record, blank);
+        }
         result.records.push_back(std::move(record));
+        result.lines.push_back(row.line);
     }
     return result;
 }

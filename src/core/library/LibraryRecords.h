@@ -109,14 +109,25 @@ Export categoriesCsv(const Json& categories);
 
 struct Import {
     Json records = Json::array();
+    std::vector<int> lines;                       // the line of the text each record comes from
     std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
     QString error;                                // the whole text is refused; nothing is sent
 };
+// The key two book numbers are the same book by, in the dialog, the store and the import: the
+// text without regard to case ("lib-0001" is "LIB-0001"), or the number of a number written in
+// digits, so that "00042" saved by a spreadsheet as 42 stays that book.
+QString bookNumberKey(const QString& number);
+// The book number of `books` that is the same as `number` (the book with id `exceptId` aside),
+// as held; "" when none is.
+QString takenBookNumber(const Json& books, const QString& number, const QString& exceptId = {});
+
 // Reads pasted CSV by the names of its header (the template's or the catalogue export's) or,
 // without one, by the template's order. A row needs a title and a book number; Total Copies is
-// a whole number above 0 (1 when blank). A book number is one book's: a row repeating an earlier
-// row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with
-// the catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.
+// a whole number above 0 (1 when blank), Status Active, Inactive or one a book of `catalogue`
+// holds (Active when blank). With
+// `updateExisting` the members of blank cells are not sent. A book number is one book's: a row repeating an
+// earlier row's is refused, and one that `catalogue` holds is refused, or with `updateExisting` sent with the
+// catalogue's own text ("00042" for a spreadsheet's 42) so that the server updates that book.
 Import readBooks(const QString& text, const Json& catalogue, bool updateExisting);
 
 // The editor's starting text (header and three rows) and the copied template (header and two

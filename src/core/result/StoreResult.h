@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What a store operation did: the change is on the server (done), kept in the queue to be sent
 // later (queued), or not made (refused, with the reason and the server's status when it answered).
@@ -30,9 +31,17 @@ struct [[nodiscard]] StoreResult final {
     explicit operator bool() const { return ok(); }
 };
 
-// What a list import did, and how many rows the server says it imported (none when its answer
-// names no count).
+// What a list import did, and how many rows the server says it imported and left out, with its
+// reasons (none when its answer names no count).
 struct [[nodiscard]] ImportResult final {
+    // A row the server refused: the 1-based row of those sent (0 when it named none) and why.
+    struct RowRefusal {
+        int row = 0;
+        QString reason;
+    };
+
     StoreResult result;
     std::optional<int> accepted;
+    std::optional<int> skipped;
+    std::vector<RowRefusal> errors;
 };

@@ -34,16 +34,6 @@ const std::vector<CsvImportTable::Column>& columns() {
 
 } // namespace
 
-QString leftOutText(const QStringList& problems) {
-    if (problems.isEmpty())
-        return {};
-    const qsizetype listed = CsvImportTable::listed;
-    const QString more =
-        problems.size() > listed ? QStringLiteral(" and %1 more").arg(problems.size() - listed) : QString();
-    return QStringLiteral(" Left out: ") + problems.mid(0, listed).join(QStringLiteral("; ")) + more +
-           QLatin1Char('.');
-}
-
 QString normalStatus(const QString& text) {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("p") || t == QLatin1String("present"))
@@ -73,7 +63,7 @@ QString markOf(const QString& status) {
     return QStringLiteral("P");
 }
 
-Plan parse(const QString& text, const QString& date) {
+Plan parse(const QString& text, const QString& date, bool updateExisting) {
     Plan plan;
     const CsvImportTable table = CsvImportTable::read(text, columns());
     plan.error = table.error;
@@ -87,6 +77,7 @@ Plan parse(const QString& text, const QString& date) {
         const QString name = row.text(Name);
         const auto problem = [&](const QString& reason) {
             plan.problems << QStringLiteral("Line %1: ").arg(row.line) + reason;
+            plan.left.push_back({row.line, reason});
         };
         if (code.isEmpty() && name.isEmpty()) {
             problem(QStringLiteral("no staff code or name"));
@@ -112,7 +103,18 @@ Plan parse(const QString& text, const QString& date) {
         record["check_out"] = toStd(row.text(CheckOut));
         record["date"] = toStd(own.isEmpty() ? date : own);
         record["remarks"] = toStd(row.text(Remarks));
+        if (updateExisting) {
+            // A blank cell leaves what the server holds for that mark.
+            QStringList blank;
+            for (const auto& [column, key] : {std::pair<int, const char*>{CheckIn, "check_in"},
+                                              {CheckOut, "check_out"},
+                                              {Remarks, "remarks"}})
+                if (row.text(column).isEmpty())
+                    blank << QLatin1String(key);
+            CsvImportTable::dropBlank(record, blank);
+        }
         plan.records.push_back(std::move(record));
+        plan.lines.push_back(row.line);
     }
     return plan;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/CsvImportTable.h"
 
 #include <QMap>
 #include <QString>
@@ -13,8 +14,10 @@ namespace StaffAttendanceCsv {
 struct Plan {
     Json records =
         Json::array(); // {"staff_code", "staff_name", "status", "check_in", "check_out", "date", "remarks"}
-    QStringList problems; // one line per row left out, with its line and reason
-    QString error;        // the whole text is refused; nothing is sent
+    QStringList problems;                      // one line per row left out, with its line and reason
+    std::vector<CsvImportTable::Skipped> left; // the same rows left out, as the shared outcome lists them
+    std::vector<int> lines;                    // the line of the text each record comes from
+    QString error;                             // the whole text is refused; nothing is sent
 };
 
 // Reads `text` by the names of its header (the sample's, the export's or the usual other
@@ -23,9 +26,8 @@ struct Plan {
 // a name, with an empty or unknown status, or with a date that is not a real yyyy-MM-dd day
 // within the school's dates is left out and reported. A row without a date of its own takes
 // `date`.
-Plan parse(const QString& text, const QString& date);
-// " Left out: Line 2: no status; …." for the first ten problems, then " and N more"; "" for none.
-QString leftOutText(const QStringList& problems);
+// With `updateExisting` the check-in, check-out and remarks of blank cells are not sent.
+Plan parse(const QString& text, const QString& date, bool updateExisting = false);
 // "Present", "Absent", "Late", "Half-Day" or "On Leave" for a status text; empty when unknown.
 QString normalStatus(const QString& text);
 // The register code of a sent status: "P", "A", "L", "HD" or "OL".

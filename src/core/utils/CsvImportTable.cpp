@@ -138,3 +138,29 @@ QString CsvImportTable::skippedText(const std::vector<Skipped>& skipped, const Q
                .arg(skipped.size() == 1 ? QString() : QStringLiteral("s")) +
            parts.join(QStringLiteral(", ")) + more + QLatin1Char('.');
 }
+
+std::optional<QString> CsvImportTable::choice(const QString& cell, const QStringList& allowed) {
+    const QString t = cell.trimmed();
+    for (const QString& a : allowed)
+        if (t.compare(a, Qt::CaseInsensitive) == 0)
+            return a;
+    return std::nullopt;
+}
+
+QString CsvImportTable::choiceReason(const QString& column, const QStringList& allowed) {
+    if (allowed.size() < 2)
+        return column + QStringLiteral(" must be ") + allowed.value(0);
+    return column + QStringLiteral(" must be ") +
+           allowed.mid(0, allowed.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+           allowed.back();
+}
+
+const QStringList& CsvImportTable::statuses() {
+    static const QStringList all{QStringLiteral("Active"), QStringLiteral("Inactive")};
+    return all;
+}
+
+void CsvImportTable::dropBlank(Json& record, const QStringList& keys) {
+    for (const QString& key : keys)
+        record.erase(toStd(key));
+}

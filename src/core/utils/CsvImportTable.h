@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/Json.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -61,4 +63,15 @@ public:
     static constexpr int listed = 10;
     static QString skippedText(const std::vector<Skipped>& skipped,
                                const QString& unit = QStringLiteral("line"));
+
+    // The entry of `allowed` a cell names, compared without case ("active" is "Active"); nothing
+    // for another text.
+    static std::optional<QString> choice(const QString& cell, const QStringList& allowed);
+    // "Status must be Active or Inactive"-like reasons: "<column> must be A, B or C".
+    static QString choiceReason(const QString& column, const QStringList& allowed);
+    // The statuses a record's "status" takes.
+    static const QStringList& statuses();
+    // Drops from `record` the members whose cells were blank: with "update existing", a blank
+    // cell leaves what the server holds as it is.
+    static void dropBlank(Json& record, const QStringList& keys);
 };

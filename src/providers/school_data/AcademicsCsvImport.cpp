@@ -4,19 +4,38 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 
-#include <QFile>
+namespace {
+
+ImportOutcome::Words wordsOf(AcademicsCsvImport::Kind kind) {
+    using Kind = AcademicsCsvImport::Kind;
+    switch (kind) {
+    case Kind::Classes:
+        return {QStringLiteral("class"), QStringLiteral("classes")};
+    case Kind::Sections:
+        return {QStringLiteral("section"), QStringLiteral("sections")};
+    case Kind::Subjects:
+        return {QStringLiteral("subject"), QStringLiteral("subjects")};
+    case Kind::Schedules:
+        break;
+    }
+    return {QStringLiteral("schedule period"), QStringLiteral("schedule periods")};
+}
+
+} // namespace
 
 QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvider& store, Kind kind,
                                                                  QString text, bool updateExisting) {
     Outcome outcome;
-    const AcademicsCsvImportParser::Result parsed = AcademicsCsvImportParser::parse(kind, text);
+    const AcademicsCsvImportParser::Result parsed =
+        AcademicsCsvImportParser::parse(kind, text, updateExisting);
     if (!parsed.error.isEmpty()) {
         outcome.message = parsed.error;
         co_return outcome;
     }
     const int count = static_cast<int>(parsed.rows.size());
     if (count == 0) {
-        outcome.message = AcademicsCsvImportParser::texts(kind).noRows;
+        outcome.message = OutcomeText::joined(AcademicsCsvImportParser::texts(kind).noRows,
+                                              ImportOutcome::leftText(parsed.skipped, 0));
         co_return outcome;
     }
 
@@ -36,11 +55,13 @@ QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvi
         result = co_await store.academics().importSchedulesCounted(parsed.rows, updateExisting);
         break;
     }
+    ImportOutcome::Words words = wordsOf(kind);
+    words.done = AcademicsCsvImportParser::successText(kind, count, result.accepted);
+    words.failure = QStringLiteral("Import failed");
+    const ImportOutcome told =
+        ImportOutcome::of(ImportOutcome::tally(result, parsed.lines, parsed.skipped), words);
     outcome.success = result.result.ok();
-    if (outcome.success) {
-        outcome.message = AcademicsCsvImportParser::successText(kind, count, result.accepted);
-    } else {
-        outcome.message = OutcomeText::of(result.result, {{}, {}, QStringLiteral("Import failed")});
-    }
+    outcome.kind = told.kind;
+    outcome.message = told.text;
     co_return outcome;
 }

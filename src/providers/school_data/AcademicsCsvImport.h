@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/academics/AcademicsCsvImportParser.h"
+#include "core/result/ImportOutcome.h"
 
 #include <QString>
 
@@ -9,7 +10,8 @@
 class SchoolDataProvider;
 
 // One confirmed import: reads the pasted text and, when it holds rows, sends them through the
-// store's import operation. Needs the network; nothing is queued.
+// store's import operation and tells the outcome as ImportOutcome words it. Needs the network;
+// nothing is queued.
 class AcademicsCsvImport final {
 public:
     AcademicsCsvImport() = delete;
@@ -19,7 +21,8 @@ public:
     struct Outcome {
         bool sent = false;    // a request was made
         bool success = false; // the server accepted it
-        QString message;      // the notification text
+        QString message;      // the notification text: the server's counts and the lines left out
+        ImportOutcome::Kind kind = ImportOutcome::Kind::Failure;
     };
 
     static QCoro::Task<Outcome> run(SchoolDataProvider& store, Kind kind, QString text, bool updateExisting);

@@ -148,22 +148,32 @@ QCoro::Task<StoreResult> FeesStore::deleteFeeCollection(int index) {
 }
 
 QCoro::Task<StoreResult> FeesStore::importFeeTypes(Json records, bool updateExisting) {
-    return _importFees(QStringLiteral("/fees/types/import"), "types", std::move(records), updateExisting);
+    return _resultOf(importFeeTypesCounted(std::move(records), updateExisting));
 }
 
 QCoro::Task<StoreResult> FeesStore::importFeeDurations(Json records, bool updateExisting) {
-    return _importFees(QStringLiteral("/fees/durations/import"), "durations", std::move(records),
-                       updateExisting);
+    return _resultOf(importFeeDurationsCounted(std::move(records), updateExisting));
 }
 
 QCoro::Task<StoreResult> FeesStore::importFeeStructures(Json records, bool updateExisting) {
-    return _importFees(QStringLiteral("/fees/structures/import"), "structures", std::move(records),
-                       updateExisting);
+    return _resultOf(importFeeStructuresCounted(std::move(records), updateExisting));
 }
 
-QCoro::Task<StoreResult> FeesStore::_importFees(QString endpoint, const char* member, Json records,
-                                                bool updateExisting) {
-    co_return (co_await _engine.importRecords(std::move(endpoint), member, std::move(records), updateExisting,
-                                              &SyncService::fetchFeesData))
-        .result;
+QCoro::Task<ImportResult> FeesStore::importFeeTypesCounted(Json records, bool updateExisting) {
+    return _engine.importRecords(QStringLiteral("/fees/types/import"), "types", std::move(records),
+                                 updateExisting, &SyncService::fetchFeesData);
+}
+
+QCoro::Task<ImportResult> FeesStore::importFeeDurationsCounted(Json records, bool updateExisting) {
+    return _engine.importRecords(QStringLiteral("/fees/durations/import"), "durations", std::move(records),
+                                 updateExisting, &SyncService::fetchFeesData);
+}
+
+QCoro::Task<ImportResult> FeesStore::importFeeStructuresCounted(Json records, bool updateExisting) {
+    return _engine.importRecords(QStringLiteral("/fees/structures/import"), "structures", std::move(records),
+                                 updateExisting, &SyncService::fetchFeesData);
+}
+
+QCoro::Task<StoreResult> FeesStore::_resultOf(QCoro::Task<ImportResult> import) {
+    co_return (co_await std::move(import)).result;
 }

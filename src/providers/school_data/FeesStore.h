@@ -46,13 +46,16 @@ public:
     QCoro::Task<StoreResult> importFeeTypes(Json records, bool updateExisting);
     QCoro::Task<StoreResult> importFeeDurations(Json records, bool updateExisting);
     QCoro::Task<StoreResult> importFeeStructures(Json records, bool updateExisting);
+    // The same imports, answering also the server's counts and reasons.
+    QCoro::Task<ImportResult> importFeeTypesCounted(Json records, bool updateExisting);
+    QCoro::Task<ImportResult> importFeeDurationsCounted(Json records, bool updateExisting);
+    QCoro::Task<ImportResult> importFeeStructuresCounted(Json records, bool updateExisting);
 
 private:
     // The paid amount off the pending fee of the student a collection names (by "student_id",
     // else by admission number), as the server lowers it.
     Json _pendingFeeEffect(const Json& payload) const;
-    QCoro::Task<StoreResult> _importFees(QString endpoint, const char* member, Json records,
-                                         bool updateExisting);
+    static QCoro::Task<StoreResult> _resultOf(QCoro::Task<ImportResult> import);
 
     StoreEngine& _engine;
 };

@@ -1,6 +1,7 @@
 #include "providers/school_data/LibraryStore.h"
 
 #include "core/json/Record.h"
+#include "core/library/LibraryRecords.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/ChangeEffects.h"
 #include "core/utils/Clock.h"
@@ -162,7 +163,9 @@ QString LibraryStore::_takenNumber(const Json& payload, int index) const {
         const Json& book = (*list)[i];
         if (i == index || !book.is_object() || (!selfId.isEmpty() && Record::idOf(book) == selfId))
             continue;
-        if (Record::text(book, "book_number", QString()).trimmed() == number)
+        // The same rule as the dialog and the import: "lib-0001" is "LIB-0001".
+        if (LibraryRecords::bookNumberKey(Record::text(book, "book_number", QString())) ==
+            LibraryRecords::bookNumberKey(number))
             return takenNumberText(number);
     }
     return {};
@@ -213,10 +216,12 @@ QCoro::Task<StoreResult> LibraryStore::deleteCategory(int index) {
 }
 
 QCoro::Task<StoreResult> LibraryStore::importBooks(Json records, bool updateExisting) {
-    co_return (co_await _engine.importRecords(QStringLiteral("/library/books/import"), "books",
-                                              std::move(records), updateExisting,
-                                              &SyncService::fetchLibraryData))
-        .result;
+    co_return (co_await importBooksCounted(std::move(records), updateExisting)).result;
+}
+
+QCoro::Task<ImportResult> LibraryStore::importBooksCounted(Json records, bool updateExisting) {
+    return _engine.importRecords(QStringLiteral("/library/books/import"), "books", std::move(records),
+                                 updateExisting, &SyncService::fetchLibraryData);
 }
 
 // ---- Circulation ----

@@ -46,6 +46,8 @@ public:
     QCoro::Task<StoreResult> returnBook(int index, Json payload);
     // Needs the network: sent once, never queued; on success the library lists are fetched again.
     QCoro::Task<StoreResult> importBooks(Json records, bool updateExisting);
+    // The same, answering also the server's counts and reasons.
+    QCoro::Task<ImportResult> importBooksCounted(Json records, bool updateExisting);
 
     static const QString librarySampleText;
     // "Another book already has the book number BK-1." for `number`.

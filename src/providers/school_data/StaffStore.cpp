@@ -68,17 +68,25 @@ QCoro::Task<StoreResult> StaffStore::approveRejectLeave(int index, QString statu
 }
 
 QCoro::Task<StoreResult> StaffStore::importStaff(Json records, bool updateExisting) {
-    co_return (co_await _engine.importRecords(QStringLiteral("/staff/import"), "staff", std::move(records),
-                                              updateExisting, &SyncService::fetchStaffData))
-        .result;
+    co_return (co_await importStaffCounted(std::move(records), updateExisting)).result;
+}
+
+QCoro::Task<ImportResult> StaffStore::importStaffCounted(Json records, bool updateExisting) {
+    return _engine.importRecords(QStringLiteral("/staff/import"), "staff", std::move(records), updateExisting,
+                                 &SyncService::fetchStaffData);
 }
 
 QCoro::Task<StoreResult> StaffStore::importStaffAttendance(QString date, Json records, bool updateExisting) {
+    co_return (co_await importStaffAttendanceCounted(std::move(date), std::move(records), updateExisting))
+        .result;
+}
+
+QCoro::Task<ImportResult> StaffStore::importStaffAttendanceCounted(QString date, Json records,
+                                                                   bool updateExisting) {
     Json body = Json::object();
     body["date"] = toStd(date);
     body["update_existing"] = updateExisting;
     body["records"] = std::move(records);
-    co_return (co_await _engine.importList(QStringLiteral("/staff/attendance/import"), std::move(body),
-                                           &SyncService::fetchStaffData))
-        .result;
+    return _engine.importList(QStringLiteral("/staff/attendance/import"), std::move(body),
+                              &SyncService::fetchStaffData);
 }

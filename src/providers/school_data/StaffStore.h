@@ -36,6 +36,9 @@ public:
     QCoro::Task<StoreResult> importStaff(Json records, bool updateExisting);
     // `date` is "yyyy-MM-dd"; `records` are the rows of that day's attendance.
     QCoro::Task<StoreResult> importStaffAttendance(QString date, Json records, bool updateExisting);
+    // The same imports, answering also the server's counts and reasons.
+    QCoro::Task<ImportResult> importStaffCounted(Json records, bool updateExisting);
+    QCoro::Task<ImportResult> importStaffAttendanceCounted(QString date, Json records, bool updateExisting);
 
     static const QString leaveNotFoundText;
 

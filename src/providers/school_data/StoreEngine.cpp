@@ -5,6 +5,7 @@
 #include "core/json/TreeRelease.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
+#include "core/result/ImportOutcome.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
 #include "core/storage/ChangeEffects.h"
@@ -412,7 +413,7 @@ QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
         co_return import;
     }
     import.result = StoreResult::done(response.statusCode);
-    import.accepted = importedCount(response.data);
+    ImportOutcome::readAnswer(response.data, import);
     if (!self)
         co_return import;
     co_await fetchModule(refetch);
@@ -430,42 +431,9 @@ QCoro::Task<ImportResult> StoreEngine::importRecords(QString endpoint, const cha
 }
 
 std::optional<int> StoreEngine::importedCount(const Json& answer) {
-    const auto countIn = [](const Json& record) -> std::optional<int> {
-        if (!record.is_object())
-            return std::nullopt;
-        for (const char* key : {"imported_count", "imported", "count"}) {
-            const auto it = record.find(key);
-            if (it == record.end())
-                continue;
-            if (it->is_number_unsigned())
-                return it->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                           ? std::optional<int>(static_cast<int>(it->get<std::uint64_t>()))
-                           : std::nullopt;
-            if (it->is_number_integer()) {
-                const qint64 value = it->get<qint64>();
-                if (value >= 0 && value <= std::numeric_limits<int>::max())
-                    return static_cast<int>(value);
-                return std::nullopt;
-            }
-            if (it->is_number_float()) {
-                const double value = it->get<double>();
-                if (value >= 0 && value <= std::numeric_limits<int>::max() && std::floor(value) == value)
-                    return static_cast<int>(value);
-                return std::nullopt;
-            }
-            if (it->is_array())
-                return static_cast<int>(it->size());
-            return std::nullopt;
-        }
-        return std::nullopt;
-    };
-    if (answer.is_object()) {
-        const auto data = answer.find("data");
-        if (data != answer.end())
-            if (const auto count = countIn(*data))
-                return count;
-    }
-    return countIn(answer);
+    ImportResult read;
+    ImportOutcome::readAnswer(answer, read);
+    return read.accepted;
 }
 
 QCoro::Task<StoreView> StoreEngine::fetchView(QString key, QString path, bool askServer,

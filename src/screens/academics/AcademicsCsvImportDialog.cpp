@@ -83,9 +83,12 @@ QCoro::Task<void> runImport(QPointer<SchoolDataProvider> store, QPointer<QWidget
         co_return;
     const AcademicsCsvImport::Outcome outcome =
         co_await AcademicsCsvImport::run(*store, kind, text, updateExisting);
-    if (window)
-        AppToast::show(window, outcome.message,
-                       outcome.success ? AppToast::Kind::Info : AppToast::Kind::Error);
+    if (!window)
+        co_return;
+    // Every row in: the dark slate notice; anything left out: not green either; nothing in: red.
+    const AppToast::Kind tone =
+        outcome.kind == ImportOutcome::Kind::Failure ? AppToast::Kind::Error : AppToast::Kind::Info;
+    AppToast::showWhole(window, outcome.message, tone, ImportOutcome::readingMs(outcome.message));
 }
 
 } // namespace

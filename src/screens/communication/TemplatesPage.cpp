@@ -21,6 +21,7 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/FlowLayout.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -494,11 +495,10 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
     const std::vector<ImportRow>& rows = read.rows;
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
-    int imported = 0;
-    int queued = 0;
-    QStringList refused;
-    // Lines without a name, then names held already and not updated.
-    std::vector<CsvImportTable::Skipped> skipped = read.skipped;
+    // Lines without a name or of another type or status, names held already and not updated,
+    // and rows the server refused.
+    ImportOutcome::Tally tally;
+    tally.left = read.skipped;
     for (const ImportRow& row : rows) {
         const QString name = toQString(row.body["name"].get<std::string>());
         // The list as the rows before left it (the store reads it again after each accepted row).
@@ -510,52 +510,49 @@ QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
                 break;
             }
         if (match && (!update || isGlobal(*match))) {
-            skipped.push_back(
+            tally.left.push_back(
                 {row.line, name + (update ? QStringLiteral(": a global template is not updated")
                                           : QStringLiteral(": a template of this name exists"))});
+            continue;
+        }
+        Json body = row.body;
+        if (match) {
+            // A blank cell leaves what the template holds: the update sends the held value back
+            // (the update replaces the whole template).
+            for (const QString& key : row.blank)
+                if (const Json& held = Record::value(*match, toStd(key)); !held.is_null())
+                    body[toStd(key)] = held;
+        } else if (row.blank.contains(QStringLiteral("message"))) {
+            tally.left.push_back({row.line, QStringLiteral("Message is required")});
             continue;
         }
         const Json id = match ? Record::value(*match, "id") : Json();
         StoreResult result;
         if (match)
-            result = co_await s->communication().updateTemplate(id, row.body);
+            result = co_await s->communication().updateTemplate(id, std::move(body));
         else
-            result = co_await s->communication().createTemplate(row.body);
+            result = co_await s->communication().createTemplate(std::move(body));
         if (!self)
             co_return;
-        if (result.isDone())
-            ++imported;
-        else if (result.isQueued())
-            ++queued;
-        else
-            refused
-                << QStringLiteral("line %1 (%2): %3").arg(row.line).arg(name, OutcomeText::of(result, {}));
+        if (result.isDone()) {
+            ++tally.imported;
+        } else if (result.isQueued()) {
+            ++tally.queued;
+        } else if (OutcomeText::isUnreached(result)) {
+            // The server can not be reached: the rest would fare the same and is not sent.
+            tally.refusal = result;
+            break;
+        } else {
+            tally.left.push_back(
+                {row.line,
+                 name + QStringLiteral(": ") + OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
+        }
     }
-    const QString waiting =
-        queued > 0 ? OutcomeText::queuedCount(queued, QStringLiteral("template")) : QString();
-    std::stable_sort(
-        skipped.begin(), skipped.end(),
-        [](const CsvImportTable::Skipped& a, const CsvImportTable::Skipped& b) { return a.line < b.line; });
-    const QString notSent = skipped.empty() ? QString() : u' ' + CsvImportTable::skippedText(skipped);
-    if (refused.isEmpty())
-        AppToast::show(this,
-                       (imported == 0 && queued > 0
-                            ? waiting
-                            : OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
-                                                      QStringLiteral(" processed and imported successfully!"),
-                                                  waiting)) +
-                           notSent,
-                       skipped.empty() && queued == 0 ? AppToast::Kind::Success : AppToast::Kind::Info,
-                       skipped.empty() ? AppToast::defaultDurationMs : 8000);
-    else
-        AppToast::show(this,
-                       OutcomeText::joined(CountText::of(imported, QStringLiteral("template")) +
-                                               QStringLiteral(" imported; the server refused ") +
-                                               QString::number(refused.size()) + QStringLiteral(": ") +
-                                               refused.join(QStringLiteral("; ")),
-                                           waiting) +
-                           notSent,
-                       AppToast::Kind::Error, 8000);
+    OutcomeToast::show(this,
+                       ImportOutcome::of(tally, {QStringLiteral("template"), QStringLiteral("templates"),
+                                                 CountText::of(tally.imported, QStringLiteral("template")) +
+                                                     QStringLiteral(" processed and imported successfully!"),
+                                                 QStringLiteral("Template import failed")}));
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {

@@ -13,6 +13,7 @@
 #include "widgets/forms/CsvImportDialog.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -57,16 +58,28 @@ AppModalDialog* preview(QWidget* context, const FeesCsvExport::Export& e) {
 
 using Kind = FeesCsvImport::Kind;
 
-QCoro::Task<StoreResult> sendImport(SchoolDataProvider* store, Kind kind, Json records, bool update) {
+QCoro::Task<ImportResult> sendImport(SchoolDataProvider* store, Kind kind, Json records, bool update) {
     switch (kind) {
     case Kind::FeeTypes:
-        return store->fees().importFeeTypes(std::move(records), update);
+        return store->fees().importFeeTypesCounted(std::move(records), update);
     case Kind::FeeDurations:
-        return store->fees().importFeeDurations(std::move(records), update);
+        return store->fees().importFeeDurationsCounted(std::move(records), update);
     case Kind::FeeStructures:
         break;
     }
-    return store->fees().importFeeStructures(std::move(records), update);
+    return store->fees().importFeeStructuresCounted(std::move(records), update);
+}
+
+ImportOutcome::Words importWords(Kind kind) {
+    switch (kind) {
+    case Kind::FeeTypes:
+        return {QStringLiteral("fee type"), QStringLiteral("fee types")};
+    case Kind::FeeDurations:
+        return {QStringLiteral("fee duration"), QStringLiteral("fee durations")};
+    case Kind::FeeStructures:
+        break;
+    }
+    return {QStringLiteral("fee structure"), QStringLiteral("fee structures")};
 }
 
 } // namespace
@@ -109,14 +122,15 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
             if (!where)
                 return;
             AppModalDialog* again = showImport(where, *s, kind, text);
-            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
-                           AppToast::Kind::Error);
+            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
+                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
         };
-        const FeesCsvImport::Result read = FeesCsvImport::read(kind, text);
+        const FeesCsvImport::Result read = FeesCsvImport::read(kind, text, update);
         const FeesCsvImport::Dialog& t = FeesCsvImport::dialog(kind);
-        const QString skipped = FeesCsvImport::skippedText(read.skipped);
+        const std::vector<CsvImportTable::Skipped> skipped = FeesCsvImport::leftOut(read.skipped);
         if (read.records.empty() && !read.skipped.empty()) {
-            failed(FeesCsvImport::nothingImportedText(read.skipped));
+            failed(OutcomeText::joined(QStringLiteral("Nothing was imported."),
+                                       ImportOutcome::leftText(skipped, 0)));
             return;
         }
         if (!read.error.isEmpty()) {
@@ -129,16 +143,20 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
         }
         const int count = static_cast<int>(read.records.size());
         QCoro::connect(sendImport(s, kind, read.records, update), where.data(),
-                       [where, kind, count, skipped, failed, failure = t.failure](const StoreResult& result) {
+                       [where, kind, count, skipped, lines = read.lines, failed,
+                        failure = t.failure](const ImportResult& result) {
                            if (!where)
                                return;
-                           if (result.isRefused()) {
-                               failed(OutcomeText::of(result, {{}, {}, failure}));
-                               return;
-                           }
-                           const QString done = FeesCsvImport::successText(kind, count);
-                           AppToast::show(where,
-                                          skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
+                           ImportOutcome::Words words = importWords(kind);
+                           words.done = FeesCsvImport::successText(kind, result.accepted.value_or(count));
+                           words.failure = failure;
+                           const ImportOutcome outcome =
+                               ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words);
+                           // A refused request gives the text back to mend; the rest is told.
+                           if (result.result.isRefused())
+                               failed(outcome.text);
+                           else
+                               OutcomeToast::show(where, outcome);
                        });
     };
     return CsvImportDialog::show(o);

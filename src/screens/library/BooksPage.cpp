@@ -73,6 +73,7 @@ struct BookForm final : RecordFormDialog::Form {
     FormField* copiesField = nullptr;
     FormField* yearField = nullptr;
     FormField* priceField = nullptr;
+    JsonPtr books;     // the catalogue a new book's number must not be taken in (shared, not copied)
     QStringList shown; // the texts as the dialog opened, in field order
     int categoryShown = -1;
     int statusShown = -1;
@@ -81,8 +82,16 @@ struct BookForm final : RecordFormDialog::Form {
 
     bool validate() const override {
         bool ok = checkRequired(titleField, name, QStringLiteral("Title is required"));
-        if (!isEdit)
-            ok = checkRequired(numberField, number, QStringLiteral("Book Number required")) && ok;
+        if (!isEdit && checkRequired(numberField, number, QStringLiteral("Book Number required"))) {
+            // The store's rule: "lib-0001" is taken when "LIB-0001" is held.
+            const QString taken = books ? LR::takenBookNumber(*books, number->text()) : QString();
+            if (!taken.isEmpty()) {
+                numberField->setError(LibraryStore::takenNumberText(taken));
+                ok = false;
+            }
+        } else if (!isEdit) {
+            ok = false;
+        }
         const ValueReader::Reading<qint64> n = ValueReader::count(copies->text());
         const QString copiesError = n.blank                     ? QStringLiteral("Copies required")
                                     : (!n.ok() || *n.value < 1) ? QStringLiteral("Must be > 0")
@@ -420,7 +429,9 @@ void BooksPage::_showCategories() {
 
 AppModalDialog* BooksPage::showAddDialog() {
     SchoolDataProvider* s = &store();
-    auto form = buildBookForm(this, Json(), *s->library().books(), *s->library().libraryCategories());
+    const JsonPtr books = s->library().books();
+    auto form = buildBookForm(this, Json(), *books, *s->library().libraryCategories());
+    form->books = books;
     RecordFormDialog::Texts texts{QStringLiteral("addBook"), QStringLiteral("Add New Book"),
                                   QStringLiteral("Register new volume into library inventory catalog"),
                                   QStringLiteral("bookmark_add"), QStringLiteral("Save Book")};

@@ -105,36 +105,33 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const Q
             if (!where)
                 return;
             AppModalDialog* again = importBooks(where, *s, text);
-            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
-                           AppToast::Kind::Error);
+            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
+                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
         };
         const LibraryRecords::Import read = LibraryRecords::readBooks(text, *s->library().books(), update);
-        const QString skipped = CsvImportTable::skippedText(read.skipped);
         if (!read.error.isEmpty()) {
             refused(read.error);
             return;
         }
         if (read.records.empty()) {
-            const QString none = QStringLiteral("No valid book rows found in CSV (Title required).");
-            refused(skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped);
+            refused(OutcomeText::joined(QStringLiteral("No valid book rows found in CSV (Title required)."),
+                                        ImportOutcome::leftText(read.skipped, 0)));
             return;
         }
         const int count = static_cast<int>(read.records.size());
-        QCoro::connect(s->library().importBooks(read.records, update), where.data(),
-                       [where, count, skipped](const StoreResult& result) {
-                           if (!where)
-                               return;
-                           if (!result.ok()) {
-                               OutcomeToast::show(where, result, {{}, {}, kBookImportFailed});
-                               return;
-                           }
-                           // Queued work is told as queued, never as imported.
-                           const QString done = OutcomeText::of(
-                               result, {QStringLiteral("Successfully imported ") + QString::number(count) +
-                                        QStringLiteral(" books into catalog!")});
-                           AppToast::show(where, skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped,
-                                          AppToast::Kind::Info);
-                       });
+        QCoro::connect(
+            s->library().importBooksCounted(read.records, update), where.data(),
+            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
+                if (!where)
+                    return;
+                const ImportOutcome::Words words{QStringLiteral("book"), QStringLiteral("books"),
+                                                 QStringLiteral("Successfully imported ") +
+                                                     QString::number(result.accepted.value_or(count)) +
+                                                     QStringLiteral(" books into catalog!"),
+                                                 kBookImportFailed};
+                OutcomeToast::show(where,
+                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
+            });
     };
     AppModalDialog* dialog = CsvImportDialog::show(o);
     if (auto* copy = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("csvSampleButton")) : nullptr)

@@ -217,44 +217,39 @@ AppModalDialog* StaffAttendancePage::showImport() {
         if (!self)
             return;
         const QString date = dateText();
-        StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date);
+        StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date, update);
         if (!plan.error.isEmpty()) {
             AppToast::show(self, plan.error, AppToast::Kind::Error);
             return;
         }
-        const QString left = StaffAttendanceCsv::leftOutText(plan.problems);
         if (plan.records.empty()) {
-            AppToast::show(
-                self,
+            const QString message = OutcomeText::joined(
                 QStringLiteral(
-                    "Please select a valid CSV file with staff attendance records before importing.") +
-                    left,
-                AppToast::Kind::Error);
+                    "Please select a valid CSV file with staff attendance records before importing."),
+                ImportOutcome::leftText(plan.left, 0));
+            AppToast::showWhole(self, message, AppToast::Kind::Error, ImportOutcome::readingMs(message));
             return;
         }
         const Json sent = plan.records;
         const int count = static_cast<int>(sent.size());
         QCoro::connect(
-            s->staff().importStaffAttendance(date, std::move(plan.records), update), self.data(),
-            [self, s, sent, count, left](const StoreResult& result) {
+            s->staff().importStaffAttendanceCounted(date, std::move(plan.records), update), self.data(),
+            [self, s, sent, count, lines = plan.lines, left = plan.left](const ImportResult& result) {
                 if (!self)
                     return;
-                if (result.isRefused()) {
-                    AppToast::show(
-                        self,
-                        OutcomeText::of(result, {{}, {}, QStringLiteral("Staff attendance import failed")}),
-                        AppToast::Kind::Error);
-                    return;
+                if (result.result.isDone()) {
+                    const QMap<QString, QString> marks =
+                        StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
+                    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+                        self->state().attendanceMarks[it.key()] = it.value();
+                    self->table()->refresh();
                 }
-                const QMap<QString, QString> marks =
-                    StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
-                for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-                    self->state().attendanceMarks[it.key()] = it.value();
-                self->table()->refresh();
-                AppToast::show(self,
-                               QStringLiteral("Successfully imported attendance for ") +
-                                   QString::number(count) + QStringLiteral(" staff records!") + left,
-                               left.isEmpty() ? AppToast::Kind::Success : AppToast::Kind::Info);
+                const ImportOutcome::Words words{
+                    QStringLiteral("staff record"), QStringLiteral("staff records"),
+                    QStringLiteral("Successfully imported attendance for ") +
+                        QString::number(result.accepted.value_or(count)) + QStringLiteral(" staff records!"),
+                    QStringLiteral("Staff attendance import failed")};
+                OutcomeToast::show(self, ImportOutcome::of(ImportOutcome::tally(result, lines, left), words));
             });
     };
     return CsvImportDialog::show(o);

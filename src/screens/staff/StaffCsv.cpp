@@ -70,7 +70,7 @@ QString orDefault(const QString& text, const QString& fallback) {
 
 } // namespace
 
-Import readStaff(const QString& text) {
+Import readStaff(const QString& text, bool updateExisting) {
     Import result;
     const CsvImportTable table = CsvImportTable::read(text, columns());
     result.error = table.error;
@@ -101,6 +101,13 @@ Import readStaff(const QString& text) {
             skip(CsvCell::amountReason(QStringLiteral("Salary")));
             continue;
         }
+        const std::optional<QString> status =
+            row.text(Status).isEmpty() ? std::optional<QString>(QStringLiteral("Active"))
+                                       : CsvImportTable::choice(row.text(Status), CsvImportTable::statuses());
+        if (!status) {
+            skip(CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses()));
+            continue;
+        }
         Json r = Json::object();
         r["name"] = toStd(name);
         r["father_husband_name"] = toStd(row.text(FatherName));
@@ -113,14 +120,33 @@ Import readStaff(const QString& text) {
         r["joining_date"] = toStd(joined);
         r["salary"] = Paise::rupees(*salary);
         r["qualification"] = toStd(row.text(Qualification));
-        r["status"] = toStd(orDefault(row.text(Status), QStringLiteral("Active")));
+        r["status"] = toStd(*status);
+        if (updateExisting) {
+            // A blank cell leaves what the server holds for that member.
+            static const std::pair<int, const char*> optional[] = {{FatherName, "father_husband_name"},
+                                                                   {AltMobile, "alternate_mobile"},
+                                                                   {Email, "email"},
+                                                                   {Address, "address"},
+                                                                   {Designation, "designation"},
+                                                                   {Department, "department"},
+                                                                   {JoiningDate, "joining_date"},
+                                                                   {Salary, "salary"},
+                                                                   {Qualification, "qualification"},
+                                                                   {Status, "status"}};
+            QStringList blank;
+            for (const auto& [column, key] : optional)
+                if (row.text(column).isEmpty())
+                    blank << QLatin1String(key);
+            CsvImportTable::dropBlank(r, blank);
+        }
         result.records.push_back(std::move(r));
+        result.lines.push_back(row.line);
     }
     return result;
 }
 
 Json parseStaff(const QString& text) {
-    return readStaff(text).records;
+    return readStaff(text, false).records;
 }
 
 QString staffSample() {
@@ -255,36 +281,33 @@ AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, con
             if (!where)
                 return;
             AppModalDialog* again = showStaffImport(where, *s, text);
-            AppToast::show(again ? static_cast<QWidget*>(again) : where.data(), message,
-                           AppToast::Kind::Error);
+            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
+                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
         };
-        Import read = readStaff(text);
-        const QString skipped = CsvImportTable::skippedText(read.skipped);
+        Import read = readStaff(text, update);
         if (!read.error.isEmpty()) {
             refused(read.error);
             return;
         }
         if (read.records.empty()) {
-            const QString none =
-                QStringLiteral("Please select a valid CSV file with staff records before importing.");
-            refused(skipped.isEmpty() ? none : none + QLatin1Char(' ') + skipped);
+            refused(OutcomeText::joined(
+                QStringLiteral("Please select a valid CSV file with staff records before importing."),
+                ImportOutcome::leftText(read.skipped, 0)));
             return;
         }
         const int count = static_cast<int>(read.records.size());
         QCoro::connect(
-            s->staff().importStaff(std::move(read.records), update), where.data(),
-            [where, count, skipped](const StoreResult& result) {
+            s->staff().importStaffCounted(std::move(read.records), update), where.data(),
+            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
                 if (!where)
                     return;
-                if (result.isRefused()) {
-                    OutcomeToast::show(where, result, {{}, {}, kStaffImportFailed});
-                    return;
-                }
-                // Queued work is told as queued, never as imported.
-                const QString done =
-                    OutcomeText::of(result, {QStringLiteral("Successfully imported ") +
-                                             QString::number(count) + QStringLiteral(" staff records!")});
-                AppToast::show(where, skipped.isEmpty() ? done : done + QLatin1Char(' ') + skipped);
+                const ImportOutcome::Words words{
+                    QStringLiteral("staff record"), QStringLiteral("staff records"),
+                    QStringLiteral("Successfully imported ") +
+                        QString::number(result.accepted.value_or(count)) + QStringLiteral(" staff records!"),
+                    kStaffImportFailed};
+                OutcomeToast::show(where,
+                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
             });
     };
     return CsvImportDialog::show(o);

@@ -17,6 +17,7 @@ namespace StaffCsv {
 
 struct Import {
     Json records = Json::array();
+    std::vector<int> lines;                       // the line of the text each record comes from
     std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
     QString error;                                // the whole text is refused; nothing is sent
 };
@@ -25,8 +26,9 @@ struct Import {
 // name, mobile, alternate mobile, e-mail, address, designation, department, joining date,
 // salary, qualification, status. A row needs a name and a mobile number of at least 10 digits;
 // a joining date is a real yyyy-MM-dd day, a salary rupees with at most two decimals (0 when
-// blank). Other rows are refused with their line and reason.
-Import readStaff(const QString& text);
+// blank), a status Active or Inactive (Active when blank). Other rows are refused with their
+// line and reason. With `updateExisting` the members of blank cells are not sent.
+Import readStaff(const QString& text, bool updateExisting = false);
 // The records readStaff() accepts.
 Json parseStaff(const QString& text);
 // The sample import file: a header line and two records, lines joined by line feeds.

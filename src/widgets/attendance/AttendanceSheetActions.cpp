@@ -20,6 +20,7 @@
 #include "widgets/frame/PrintablePage.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/OutcomeToast.h"
 
 #include <QDir>
 #include <QFrame>
@@ -111,20 +112,28 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         refused(plan.error);
         co_return;
     }
-    int saved = 0;
-    int queued = 0;
-    int failedDays = 0;
-    QString firstFailure;
+    // Every row is told the shared way: marks saved, queued, and the lines left out with why.
+    ImportOutcome::Tally tally;
+    tally.left = plan.left;
     for (const AttendanceImport::Day& day : plan.days) {
-        Json marks = day.marks;
+        JsonPtr view;
         if (!updateExisting) {
-            const JsonPtr view = (co_await store->students().fetchStudentAttendance(
-                                      requestId(panel, classId), day.date, requestId(panel, sectionId), true))
-                                     .view;
+            view = (co_await store->students().fetchStudentAttendance(requestId(panel, classId), day.date,
+                                                                      requestId(panel, sectionId), true))
+                       .view;
             if (!panel)
                 co_return;
-            if (view)
-                marks = AttendanceImport::withoutSaved(marks, *view);
+        }
+        Json marks = Json::array();
+        std::vector<int> lines;
+        for (std::size_t i = 0; i < day.marks.size(); ++i) {
+            const int line = i < day.lines.size() ? day.lines[i] : 0;
+            if (view && AttendanceImport::isSaved(day.marks[i], *view)) {
+                tally.left.push_back({line, QStringLiteral("attendance is already saved for that day")});
+                continue;
+            }
+            marks.push_back(day.marks[i]);
+            lines.push_back(line);
         }
         if (marks.empty())
             continue;
@@ -133,30 +142,23 @@ QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvid
         if (!panel)
             co_return;
         if (result.isDone()) {
-            saved += static_cast<int>(marks.size());
+            tally.imported += static_cast<int>(marks.size());
         } else if (result.isQueued()) {
-            queued += static_cast<int>(marks.size());
+            tally.queued += static_cast<int>(marks.size());
         } else {
-            ++failedDays;
-            if (firstFailure.isEmpty())
-                firstFailure = OutcomeText::of(result, {});
+            const QString why = day.date + QStringLiteral(" not saved: ") + OutcomeText::of(result, {});
+            for (const int line : lines)
+                tally.left.push_back({line, why});
         }
     }
-    QString outcome =
-        AttendanceImport::outcomeText(saved, static_cast<int>(plan.problems.size()), failedDays);
-    if (!plan.problems.isEmpty())
-        outcome += u' ' + plan.problems.front();
-    if (queued > 0)
-        outcome += u' ' + OutcomeText::queuedCount(queued, QStringLiteral("attendance mark"));
-    if (!firstFailure.isEmpty())
-        outcome = OutcomeText::joined(outcome, firstFailure);
-    if (saved + queued == 0 && (failedDays > 0 || plan.marks == 0))
-        refused(outcome);
+    const ImportOutcome outcome =
+        ImportOutcome::of(tally, {QStringLiteral("attendance mark"), QStringLiteral("attendance marks"),
+                                  AttendanceImport::outcomeText(tally.imported, 0, 0),
+                                  QStringLiteral("Attendance import failed")});
+    if (outcome.kind == ImportOutcome::Kind::Failure)
+        refused(outcome.text);
     else
-        AppToast::show(panel, outcome,
-                       failedDays > 0 || saved + queued == 0 ? AppToast::Kind::Error
-                       : queued > 0                          ? AppToast::Kind::Info
-                                                             : AppToast::Kind::Success);
+        OutcomeToast::show(panel, outcome);
     panel->fetch();
 }
 
@@ -390,7 +392,7 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
             if (!guard)
                 return;
             AppModalDialog* again = importSheet(guard, *data, *shownTexts, text, date);
-            AppToast::show(again, message, AppToast::Kind::Error);
+            AppToast::showWhole(again, message, AppToast::Kind::Error, ImportOutcome::readingMs(message));
         };
         QCoro::connect(runImport(guard, data, text, updateExisting, date, std::move(refused)), guard.data(),
                        [] {});

@@ -250,8 +250,9 @@ AppModalDialog* CsvImportDialog::show(const Options& o) {
     auto* area = new CsvTextArea(content);
     area->setObjectName(QStringLiteral("csvTextArea"));
     area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    area->setPlaceholderText(o.sampleRows.isEmpty() ? o.placeholder : o.sampleRows);
-    area->setPlainText(o.initialText.left(CsvImportDialog::maxTextLength));
+    area->setPlaceholderText(o.placeholder);
+    area->setPlainText(
+        (o.initialText.isEmpty() ? o.sampleRows : o.initialText).left(CsvImportDialog::maxTextLength));
     area->setStyleSheet(
         QStringLiteral("QPlainTextEdit { background: %1; border: 1px solid %2; border-radius: 8px; "
                        "padding: 6px; }"

@@ -10,16 +10,15 @@ class QWidget;
 
 // The frame of every CSV import dialog: a template box (heading, text, "Open CSV File" and
 // "Sample CSV"), a text area for pasted rows, an optional note, the "update existing" switch, and
-// a column guide the caller builds. The area opens empty; sample rows are shown in it as its
-// template and are never imported unless the user puts them in. "Open CSV File" reads a chosen
-// file with the size cap and encodings of TextFile and the line cap of CsvReader; a paste or drop
-// is held to the same caps. A refusal is shown as a notification and the area keeps its text. A
-// big file goes into the area over several passes of the event loop; the dialog is busy meanwhile.
-// Confirm with an empty area says "Please paste CSV data before importing." and keeps the dialog,
-// as does a text over the caps; otherwise the dialog closes and `onImport` gets the text as typed
-// (so that the caller's messages can name the lines the user sees) and the switch. Object names:
-// "csvImportForm", "csvTextArea", "csvOpenFileButton", "csvSampleButton", "csvUpdateExisting",
-// "csvGuideBox".
+// a column guide the caller builds. The area opens with the caller's sample rows in its text (a
+// sample left as it is is imported like any text), or empty with the placeholder as its hint. "Open CSV File"
+// reads a chosen file with the size cap and encodings of TextFile and the line cap of CsvReader; a paste or
+// drop is held to the same caps. A refusal is shown as a notification and the area keeps its text. A big file
+// goes into the area over several passes of the event loop; the dialog is busy meanwhile. Confirm with an
+// empty area says "Please paste CSV data before importing." and keeps the dialog, as does a text over the
+// caps; otherwise the dialog closes and `onImport` gets the text as typed (so that the caller's messages can
+// name the lines the user sees) and the switch. Object names: "csvImportForm", "csvTextArea",
+// "csvOpenFileButton", "csvSampleButton", "csvUpdateExisting", "csvGuideBox".
 class CsvImportDialog final {
 public:
     CsvImportDialog() = delete;
@@ -40,7 +39,7 @@ public:
 
         QString areaLabel;
         QString placeholder = QStringLiteral("Paste CSV rows here...");
-        QString sampleRows;  // shown in the empty area in place of the placeholder, never imported
+        QString sampleRows;  // the text the area opens with when no initialText is given
         QString initialText; // the user's own text the area opens with (a refused import's)
         int areaLines = 5;
         QString fieldNote;         // under the area when set

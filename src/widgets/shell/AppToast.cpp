@@ -58,6 +58,14 @@ AppToast* AppToast::current(QWidget* anyWidgetInWindow) {
 }
 
 AppToast* AppToast::show(QWidget* anyWidgetInWindow, const QString& text, Kind kind, int durationMs) {
+    return _post(anyWidgetInWindow, DisplayText::notice(text), kind, durationMs);
+}
+
+AppToast* AppToast::showWhole(QWidget* anyWidgetInWindow, const QString& text, Kind kind, int durationMs) {
+    return _post(anyWidgetInWindow, DisplayText::message(text), kind, durationMs);
+}
+
+AppToast* AppToast::_post(QWidget* anyWidgetInWindow, QString shown, Kind kind, int durationMs) {
     QWidget* host = hostFor(anyWidgetInWindow);
     if (!host) {
         return nullptr;
@@ -66,7 +74,7 @@ AppToast* AppToast::show(QWidget* anyWidgetInWindow, const QString& text, Kind k
     if (!toast) {
         toast = new AppToast(host);
     }
-    toast->enqueue({DisplayText::notice(text), kind, durationMs > 0 ? durationMs : defaultDurationMs});
+    toast->enqueue({std::move(shown), kind, durationMs > 0 ? durationMs : defaultDurationMs});
     return toast;
 }
 

@@ -29,6 +29,9 @@ public:
     // Answers the toast, or nullptr when there is no widget to show it over.
     static AppToast* show(QWidget* anyWidgetInWindow, const QString& text, Kind kind = Kind::Success,
                           int durationMs = defaultDurationMs);
+    // The same for a long text that must be read whole (an import's outcome with its lines): it
+    // is cut only past a dialog message's length.
+    static AppToast* showWhole(QWidget* anyWidgetInWindow, const QString& text, Kind kind, int durationMs);
 
     // The toast of that widget's window, or nullptr when none was made.
     static AppToast* current(QWidget* anyWidgetInWindow);
@@ -53,6 +56,7 @@ private:
         Kind kind = Kind::Success;
         int durationMs = defaultDurationMs;
     };
+    static AppToast* _post(QWidget* anyWidgetInWindow, QString shown, Kind kind, int durationMs);
     void enqueue(Message message);
     void present(const Message& message);
     void next();

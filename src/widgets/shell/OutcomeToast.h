@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result/ImportOutcome.h"
 #include "core/result/OutcomeText.h"
 #include "widgets/shell/AppToast.h"
 
@@ -14,4 +15,8 @@ public:
     static AppToast* show(QWidget* anyWidgetInWindow, const StoreResult& result,
                           const OutcomeText::Texts& texts);
     static AppToast::Kind kindOf(const StoreResult& result);
+    // An import's outcome, shown whole for as long as it takes to read: green only when every
+    // row went in, red when none did.
+    static AppToast* show(QWidget* anyWidgetInWindow, const ImportOutcome& outcome);
+    static AppToast::Kind kindOf(const ImportOutcome& outcome);
 };

@@ -90,27 +90,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("problem");
         QTest::newRow("unknown student") << "ADM-77,,P,"
-                                         << "Row 1: no student ADM-77 in this class and section.";
+                                         << "Line 2: no student ADM-77 in this class and section.";
         QTest::newRow("shared roll number") << ",3,P,"
-                                            << "Row 1: roll number 3 belongs to more than one student.";
+                                            << "Line 2: roll number 3 belongs to more than one student.";
         QTest::newRow("no number") << ",,P,"
-                                   << "Row 1: no admission or roll number.";
+                                   << "Line 2: no admission or roll number.";
         QTest::newRow("student without id") << "ADM-99,,P,"
-                                            << "Row 1: no student ADM-99 in this class and section.";
+                                            << "Line 2: no student ADM-99 in this class and section.";
         QTest::newRow("unknown status") << "ADM-11,,Sick,"
-                                        << "Row 1: unknown status \"Sick\".";
+                                        << "Line 2: unknown status \"Sick\".";
         QTest::newRow("no status") << "ADM-11,,,"
-                                   << "Row 1: no status.";
+                                   << "Line 2: no status.";
         QTest::newRow("bad date") << "ADM-11,,P,14/07/2025"
-                                  << "Row 1: the date \"14/07/2025\" is not a yyyy-MM-dd date.";
+                                  << "Line 2: the date \"14/07/2025\" is not a yyyy-MM-dd date.";
         QTest::newRow("impossible date") << "ADM-11,,P,2025-02-30"
-                                         << "Row 1: the date \"2025-02-30\" is not a yyyy-MM-dd date.";
+                                         << "Line 2: the date \"2025-02-30\" is not a yyyy-MM-dd date.";
         QTest::newRow("year one") << "ADM-11,,P,0001-01-01"
-                                  << "Row 1: the date \"0001-01-01\" is outside 1970-01-01 to 2100-01-01.";
+                                  << "Line 2: the date \"0001-01-01\" is outside 1970-01-01 to 2100-01-01.";
         QTest::newRow("zero date") << "ADM-11,,P,0000-00-00"
-                                   << "Row 1: the date \"0000-00-00\" is not a yyyy-MM-dd date.";
+                                   << "Line 2: the date \"0000-00-00\" is not a yyyy-MM-dd date.";
         QTest::newRow("day first") << "ADM-11,,P,01-04-2024"
-                                   << "Row 1: the date \"01-04-2024\" is not a yyyy-MM-dd date.";
+                                   << "Line 2: the date \"01-04-2024\" is not a yyyy-MM-dd date.";
     }
     void rowsLeftOut() {
         QFETCH(QString, row);
@@ -181,7 +181,7 @@ private Q_SLOTS:
                 "\"adm-13\",\"3\",\"Chen\",\"\",\"\",\"2025-07-14\",\"\",\"\"\n"));
         const AttendanceImport::Plan plan =
             AttendanceImport::read(csv, students, QStringLiteral("2025-01-01"), true);
-        QCOMPARE(plan.problems, QStringList{QStringLiteral("Row 3: no status.")});
+        QCOMPARE(plan.problems, QStringList{QStringLiteral("Line 4: no status.")});
         QCOMPARE(dump(plan.days.at(0).marks),
                  QStringLiteral(R"([{"student_id":11,"status":"Late","remarks":"bus"},)"
                                 R"({"student_id":"12","status":"Half-Day","remarks":null}])"));

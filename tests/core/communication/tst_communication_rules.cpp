@@ -40,7 +40,8 @@ private Q_SLOTS:
         const CommunicationRules::TemplateImport books = CommunicationRules::templateImportRows(
             QStringLiteral("Book Number,Title,Author\nBK-1,Atlas,Mercator\n"));
         QCOMPARE(books.error,
-                 QStringLiteral("The header line lacks the column Template Name. Nothing was imported."));
+                 QStringLiteral(
+                     "The header line lacks the columns Template Name, Message. Nothing was imported."));
         QVERIFY(books.rows.empty());
         const CommunicationRules::TemplateImport headless = CommunicationRules::templateImportRows(
             QStringLiteral("Fee Reminder,Internal,General,,Pay,Active\nExam,Email,General,,Soon,Active\n"));

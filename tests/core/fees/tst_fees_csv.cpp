@@ -193,7 +193,7 @@ private Q_SLOTS:
                "35000,\n"
                "C1,F,12.345,\nC1,F,12/03,\nC1,F,100.5,1.255\nC1,F,\"1,20,000.25\",0.5\n"
             << R"([{"class":"C1","section":"All Sections","fee_type":"F","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":120000.25,"due_day":10,"due_date":null,"fine_applicable":"No",)"
+               R"("installment_type":"monthly","amount":120000.25,"due_day":10,"due_date":null,"fine_applicable":false,)"
                R"("fine_amount":0.5,"session_start_month":4,"status":"Active"}])"
             << "Skipped 7 rows: row 2 (Total Annual Amount must be a number above 0), row 3 (Total Annual "
                "Amount "
@@ -220,23 +220,23 @@ private Q_SLOTS:
         QTest::newRow("structures: sample rows")
             << Kind::FeeStructures << FeesCsvImport::dialog(Kind::FeeStructures).sample
             << R"([{"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":"Yes",)"
+               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":true,)"
                R"("fine_amount":50.0,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 1","section":"Section A","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":14000.0,"due_day":10,"due_date":null,"fine_applicable":"Yes",)"
+               R"("installment_type":"monthly","amount":14000.0,"due_day":10,"due_date":null,"fine_applicable":true,)"
                R"("fine_amount":50.0,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 2","section":"All Sections","fee_type":"Admission Fee","duration":"Annually",)"
                R"("installment_type":"one_time","amount":5000.0,"due_day":10,"due_date":"2026-04-15",)"
-               R"("fine_applicable":"No","fine_amount":0.0,"session_start_month":4,"status":"Active"},)"
+               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 2","section":"All Sections","fee_type":"Examination Fee","duration":"Half Yearly",)"
                R"("installment_type":"half_yearly","amount":2400.0,"due_day":15,"due_date":null,)"
-               R"("fine_applicable":"No","fine_amount":0.0,"session_start_month":4,"status":"Active"}])"
+               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Active"}])"
             << ""
             << "";
         QTest::newRow("structures: quoted thousands and defaults")
             << Kind::FeeStructures << "Class 3,\"Section A\",Bus,Monthly,monthly,\"12,000\"\nClass 4"
             << R"([{"class":"Class 3","section":"Section A","fee_type":"Bus","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":"No",)"
+               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":false,)"
                R"("fine_amount":0.0,"session_start_month":4,"status":"Active"}])"
             << "Skipped 1 row: row 2 (Total Annual Amount must be a number above 0)."
             << "";
@@ -312,19 +312,19 @@ private Q_SLOTS:
                R"("session_start_month":4,"status":"Active"})"
             << R"({"class":"Class 3","section":"B","fee_type":"Tuition Fee","duration":"Quarterly",)"
                R"("installment_type":"yearly","amount":2400.5,"due_day":10,"due_date":"2026-04-15",)"
-               R"("fine_applicable":"Yes","fine_amount":50.0,"session_start_month":4,"status":"Active"})";
+               R"("fine_applicable":true,"fine_amount":50.0,"session_start_month":4,"status":"Active"})";
         QTest::newRow("server names, flag as imported text")
             << R"({"school_class":{"class_name":"Class 1"},"fee_type":{"name":"Bus"},"duration_name":"Monthly",)"
                R"("frequency":"monthly","amount":12000,"due_day":5,"fine_applicable":"Yes","fine_amount":25})"
             << R"({"class":"Class 1","section":"All Sections","fee_type":"Bus","duration":"Monthly",)"
                R"("installment_type":"monthly","amount":12000.0,"due_day":5,"due_date":null,)"
-               R"("fine_applicable":"Yes","fine_amount":25.0,"session_start_month":4,"status":"Active"})";
+               R"("fine_applicable":true,"fine_amount":25.0,"session_start_month":4,"status":"Active"})";
         QTest::newRow("no fine")
             << R"({"class_name":"Class 2","fee_type_name":"Lab","duration":"Yearly","installment_type":"one_time",)"
                R"("amount":"900","due_date":"2026-06-01","fine_applicable":0,"status":"Inactive"})"
             << R"({"class":"Class 2","section":"All Sections","fee_type":"Lab","duration":"Yearly",)"
                R"("installment_type":"one_time","amount":900.0,"due_day":10,"due_date":"2026-06-01",)"
-               R"("fine_applicable":"No","fine_amount":0.0,"session_start_month":4,"status":"Inactive"})";
+               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Inactive"})";
     }
     void structuresRoundTrip() {
         QFETCH(QString, record);
