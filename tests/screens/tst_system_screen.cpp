@@ -676,7 +676,8 @@ private Q_SLOTS:
         QCOMPARE(some.rows, 2);
         QVERIFY(some.csv.contains(
             "\"Students Directory\",\"Students on record\",\"2\",\"From synced records\",\"2026-12-15\""));
-        QVERIFY(some.csv.contains("\"Total Collections (INR)\",\"1500.50\""));
+        // The money collected: the paid amounts; a receipt's "amount" is what was due.
+        QVERIFY(some.csv.contains("\"Total Collections (INR)\",\"1200.50\""));
         QVERIFY(!some.csv.contains("Staff"));
 
         QVERIFY(open("reports"));
