@@ -7,6 +7,7 @@
 #include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentAttendancePages.h"
 #include "screens/students/StudentDirectoryPage.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
 
 #include <QPointer>
 
@@ -40,4 +41,9 @@ QCoro::Task<void> StudentsScreen::fetch() {
     if (!self)
         co_return;
     co_await data->fetchAcademics();
+    if (!self)
+        co_return;
+    // The day shown is fetched again too: its roster may have changed (a student admitted today).
+    if (auto* daily = qobject_cast<StudentDailyAttendancePage*>(currentPage()))
+        daily->panel()->refetch();
 }

@@ -12,7 +12,7 @@ class SchoolDataProvider;
 // page. The registry ("list") reads the store on every reload and changes students only through
 // its operations; pages not built yet show the kit's placeholder page. The shown page reloads whenever the
 // store notifies; students and academics are fetched after the first frame, on the refresh
-// button and on F5.
+// button and on F5, and then the day the daily attendance page shows, from the server.
 class StudentsScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentsScreen)
