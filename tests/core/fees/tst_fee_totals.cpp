@@ -52,9 +52,10 @@ private Q_SLOTS:
 
         const ReportsCentre::Summary centre =
             ReportsCentre::summary(Json::array(), list, Json::array(), QDate(2026, 12, 15));
-        QVERIFY2(centre.csv.contains(QStringLiteral("\"Total Collections (INR)\",\"%1\"")
-                                         .arg(counted ? QStringLiteral("101249.50") : QStringLiteral("1250.50"))),
-                 qPrintable(centre.csv));
+        QVERIFY2(
+            centre.csv.contains(QStringLiteral("\"Total Collections (INR)\",\"%1\"")
+                                    .arg(counted ? QStringLiteral("101249.50") : QStringLiteral("1250.50"))),
+            qPrintable(centre.csv));
 
         const Json none = Json::array();
         QCOMPARE(DashboardFigures::read(nullptr, {none, none, none, list}).totalCollectedFees, expected);
