@@ -15,7 +15,7 @@ bool reads(const QString& status, QLatin1String word) {
 } // namespace
 
 bool isCancelled(const QString& status) {
-    return reads(status, QLatin1String("Cancelled"));
+    return status == QLatin1String("Cancelled");
 }
 
 bool isCancelled(const Json& record) {

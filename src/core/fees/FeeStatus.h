@@ -9,12 +9,14 @@
 // for its proof to be verified ("Pending"), cancelled or waived asks for no payment.
 namespace FeeStatus {
 
-// "Cancelled" in any letter case, blanks around it ignored.
+// Exactly "Cancelled" (letter case included), the one status that voids a receipt, as the
+// collection register reads it.
 bool isCancelled(const QString& status);
 // The record's "status" reads "Cancelled".
 bool isCancelled(const Json& record);
 // A status that is given and reads none of "Paid", "Pending", "Cancelled" or "Waived" (any letter
-// case): the fee is still owed. A missing status ("" or "—") asks for nothing.
+// case, blanks around it ignored, as the portal reads its fee rows): the fee is still owed. A
+// missing status ("" or "—") asks for nothing.
 bool asksPayment(const QString& status);
 // The money collected by the receipts of `receipts` (a list; anything else gives 0): the sum of
 // their paid amounts (FeeReceipt::paidValue), leaving out cancelled receipts and items that are not

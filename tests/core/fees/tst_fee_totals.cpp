@@ -33,8 +33,9 @@ private Q_SLOTS:
         QTest::newRow("no status") << QString() << false << true;
         QTest::newRow("empty status") << "" << true << true;
         QTest::newRow("Cancelled") << "Cancelled" << true << false;
-        QTest::newRow("cancelled") << "cancelled" << true << false;
-        QTest::newRow("CANCELLED with blanks") << " CANCELLED " << true << false;
+        // Only the exact word voids a receipt, as the collection register reads it.
+        QTest::newRow("lower-case cancelled") << "cancelled" << true << true;
+        QTest::newRow("CANCELLED with blanks") << " CANCELLED " << true << true;
         QTest::newRow("Cancelled Paid is another word") << "Cancelled Paid" << true << true;
     }
 
