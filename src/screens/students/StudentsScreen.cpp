@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("students"), pillsOf(ScreenId::students), std::move(initialSubpage),
                        parent)
@@ -34,8 +36,14 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
 
 StudentsScreen::~StudentsScreen() = default;
 
+void StudentsScreen::showEvent(QShowEvent* event) {
+    _fetchAfterShowing = true;
+    PillModuleScreen::showEvent(event);
+}
+
 QCoro::Task<void> StudentsScreen::fetch() {
     QPointer<StudentsScreen> self(this);
+    const bool refreshing = !std::exchange(_fetchAfterShowing, false);
     SchoolDataProvider* data = &_context.data;
     co_await data->fetchStudents();
     if (!self)
@@ -44,6 +52,6 @@ QCoro::Task<void> StudentsScreen::fetch() {
     if (!self)
         co_return;
     // The day shown is fetched again too: its roster may have changed (a student admitted today).
-    if (auto* daily = qobject_cast<StudentDailyAttendancePage*>(currentPage()))
+    if (auto* daily = qobject_cast<StudentDailyAttendancePage*>(currentPage()); daily && refreshing)
         daily->panel()->refetch();
 }
