@@ -154,10 +154,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("summary");
         const QDate mar1(2026, 3, 1);
         const QDate mar31(2026, 3, 31);
-        QTest::newRow("March") << Fees{mar1, mar31, {}, {}, {}, {}, {}} << QStringList{"R-1", "R-2", "R-3"}
+        // A cancelled receipt (R-6) is listed, but no sum counts it.
+        QTest::newRow("March") << Fees{mar1, mar31, {}, {}, {}, {}, {}}
+                               << QStringList{"R-1", "R-2", "R-3", "R-6"}
                                << QByteArray(
                                       R"({"total_due":2500.0,"total_paid":1500.0,"total_discount":100.0,
-                                                 "total_fine":20.5,"total_balance":900.0,"count":3})");
+                                                 "total_fine":20.5,"total_balance":900.0,"count":4})");
+        QTest::newRow("cancelled") << Fees{mar1, mar31, {}, {}, "cancelled", {}, {}} << QStringList{"R-6"}
+                                   << QByteArray(R"({"total_due":0.0,"total_paid":0.0,"total_discount":0.0,
+                                                     "total_fine":0.0,"total_balance":0.0,"count":1})");
         QTest::newRow("one day") << Fees{QDate(2026, 3, 5), QDate(2026, 3, 5), {}, {}, {}, {}, {}}
                                  << QStringList{"R-1"}
                                  << QByteArray(
@@ -193,7 +198,9 @@ private Q_SLOTS:
              "amount":1000,"paid_amount":500,"balance_amount":500,"status":"Partial","date":"2026-03-01",
              "collected_by":"Office"},
             {"id":4,"receipt_number":"R-4","amount":50,"status":"Paid"},
-            {"id":5,"receipt_number":"R-5","amount":70,"status":"Paid","created_at":"2026-02-28 23:59:00"}])")));
+            {"id":5,"receipt_number":"R-5","amount":70,"status":"Paid","created_at":"2026-02-28 23:59:00"},
+            {"id":6,"receipt_number":"R-6","class_id":3,"amount":99999,"discount":1,"fine":2,"paid_amount":99999,
+             "balance_amount":0,"payment_mode":"Cash","status":"Cancelled","created_at":"2026-03-10 09:00:00"}])")));
         const JsonPtr report = store().localFeeReport(filters);
         QStringList shown;
         for (const Json& row : report->at("collections"))

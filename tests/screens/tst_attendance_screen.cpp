@@ -37,7 +37,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QtCore/qfloat16.h>
+
+#include <QCoroTask>
 
 using namespace ScreenDrivers;
 
@@ -618,6 +621,27 @@ private Q_SLOTS:
     }
 
     // The students screen's register opened from its daily page loads when it is shown.
+    // The students screen's refresh fetches the day shown from the server again, so that a student
+    // admitted meanwhile is listed (the store would answer the day it holds).
+    void studentsRefreshFetchesTheDay() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        AppErpTable* table = f.table("studentsDailyTable");
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCoro::waitFor(f.students->refresh());
+        QTRY_VERIFY(!f.daily()->isLoading());
+        Json admitted = dayView();
+        admitted["data"]["students"].push_back(Json{{"id", 14}, {"name", "Tove Arn"}});
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, admitted));
+        const auto asked = f.server().requests("GET", "/students/attendance").size();
+        QCoro::waitFor(f.students->refresh());
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(f.server().requests("GET", "/students/attendance").size(), asked + 1);
+        const QUrlQuery query(
+            QString::fromUtf8(f.server().requests("GET", "/students/attendance").last().query));
+        QCOMPARE(query.queryItemValue("class_id"), QStringLiteral("3"));
+        QCOMPARE(query.queryItemValue("date"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+
     void studentsRegisterLoadsWhenShown() {
         QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
         QTRY_COMPARE(f.table("studentsDailyTable")->rowCount(), 3);

@@ -956,6 +956,10 @@ private Q_SLOTS:
         QCOMPARE(cell(0, 4), QStringLiteral("412.00 / 500.00"));
         QCOMPARE(cell(0, 5), QStringLiteral("82.5%"));
         QCOMPARE(cell(1, 4), QStringLiteral("40.00 / —"));
+        // No figure sent: none shown, neither "0.0%" nor a grade "E".
+        QCOMPARE(cell(0, 6), QStringLiteral("A"));
+        QCOMPARE(cell(1, 5), QStringLiteral("—"));
+        QCOMPARE(cell(1, 6), QStringLiteral("—"));
         QCOMPARE(cell(1, 7), QStringLiteral("PENDING"));
         QCOMPARE(cell(1, 8), QStringLiteral("N/A"));
         f.server().clear();
@@ -1066,6 +1070,73 @@ private Q_SLOTS:
         QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoResults"))->isVisible());
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsCreateExam")), Qt::LeftButton);
         QTRY_VERIFY(f.page<ExamsListPage>());
+    }
+
+    // A school without examinations of its own (the store shows samples): the card, an empty
+    // picker, no prompt and no toolbar. Examinations fetched by the refresh take their place.
+    void resultsWithoutExamsShowTheCard() {
+        f.lists->seed(QStringLiteral("/academics/classes"),
+                      Json::parse(R"([{"id":10,"class_name":"Class 5"}])"));
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"percentage":70,
+                                             "overall_grade":"B+","result_status":"Pass"}]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QVERIFY(ExamsRules::onlySamples(*f.store().exams().exams()));
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        QCOMPARE(page->filter(0)->box()->count(), 0);
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsMessage"))->isVisible());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+        QVERIFY(!page->table()->isVisible());
+        QVERIFY(f.server().requests("GET", QStringLiteral("/exams/results")).isEmpty());
+
+        f.seedSchool();
+        QCoro::waitFor(f.screen->refresh());
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+        QTRY_COMPARE(page->filter(0)->box()->count(), 2);
+    }
+
+    // A view that listed no examinations shows the card alone (not the toolbar of the examination
+    // it names); once examinations exist, the refresh clears the card.
+    void resultsNoExamsCardGoesOnRefresh() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"exams":[],"exam":{"id":5,"name":"Term One"},
+                                 "selected_exam":{"id":5},"results":[]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* page = f.page<ExamResultsPage>();
+        QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        QTRY_VERIFY(!f.screen->state().results.load.running);
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+        QVERIFY(!page->computeButton()->isVisible());
+        QVERIFY(!page->publishButton()->isVisible());
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsMessage"))->isVisible());
+
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"result_status":"Pass"}]})"));
+        QCoro::waitFor(f.screen->refresh());
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+    }
+
+    // With only sample examinations the marks page chooses none and offers the school's own
+    // classes under their own names, not the samples' classes (whose ids name other classes).
+    void marksWithSampleExamsOnly() {
+        f.lists->seed(QStringLiteral("/academics/classes"),
+                      Json::parse(R"([{"id":1,"class_name":"Class 1"},{"id":2,"class_name":"Class 2"}])"));
+        QVERIFY(f.open(QStringLiteral("marks")));
+        auto* page = f.page<MarksEntryPage>();
+        QVERIFY(page);
+        QTRY_COMPARE(page->filter(1)->box()->count(), 2);
+        QCOMPARE(page->filter(1)->box()->itemText(0), QStringLiteral("Class 1"));
+        QVERIFY(!f.screen->state().marks.examId);
+        QCOMPARE(f.text(QStringLiteral("marksMessage")),
+                 QStringLiteral(
+                     "Please select an Examination, Class, and Subject above to record student marks."));
+        QVERIFY(f.server().requests("GET", QStringLiteral("/exams/marks")).isEmpty());
     }
 
     // A results load that failed is not asked again on every frame, only on a user action.

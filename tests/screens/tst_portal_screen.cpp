@@ -634,7 +634,8 @@ private Q_SLOTS:
     }
 
     // Only a row whose status asks for a payment is an unpaid invoice with "Pay Online": one
-    // without a status, or whose proof awaits verification ("Pending"), is neither; the overview's
+    // without a status, whose proof awaits verification ("Pending"), or that is cancelled or
+    // waived, is neither; the overview's
     // count and the header's proof button follow.
     void unpaidInvoices_data() {
         QTest::addColumn<QByteArray>("history");
@@ -653,6 +654,12 @@ private Q_SLOTS:
             << "1 unpaid invoice" << true;
         QTest::newRow("all paid") << QByteArray(R"([{"status":"Paid"}])") << QStringList{"slip"}
                                   << "All invoices paid" << false;
+        QTest::newRow("cancelled and waived")
+            << QByteArray(R"([{"status":"Cancelled"},{"status":"waived"},{"status":"CANCELLED"}])")
+            << QStringList{"", "", ""} << "No unpaid invoices" << false;
+        QTest::newRow("waived beside due")
+            << QByteArray(R"([{"status":"Waived"},{"status":"Due"},{"status":"Cancelled"}])")
+            << QStringList{"", "pay", ""} << "1 unpaid invoice" << true;
     }
     void unpaidInvoices() {
         QFETCH(QByteArray, history);

@@ -16,6 +16,7 @@
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
+#include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/CsvImportDialog.h"
 #include "widgets/forms/DateTimePicker.h"
@@ -935,6 +936,16 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 0, 5), QStringLiteral("9 Days Available"));
         for (int column = 2; column <= 5; ++column)
             QCOMPARE(cellText(table, 1, column), QStringLiteral("—"));
+        // The green "available" chip holds a balance; a member without one gets a plain dash.
+        const auto remaining = [table](int row) {
+            return table->columns()[5].cellFor(table->record(row), {}, 5).lines.at(0).at(0);
+        };
+        QCOMPARE(remaining(0).kind, AppCellItem::Kind::Pill);
+        QCOMPARE(remaining(0).background, QColor(AppColors::green100));
+        for (int row = 1; row <= 2; ++row) {
+            QCOMPARE(remaining(row).kind, AppCellItem::Kind::Text);
+            QVERIFY(remaining(row).background != QColor(AppColors::green100));
+        }
     }
 
     void rolesAndPolicy() {

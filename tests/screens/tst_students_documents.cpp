@@ -271,6 +271,9 @@ private Q_SLOTS:
         clickNamed(table, 0, kCertActions, "issueTc");
         AppModalDialog* d = f.dialog("issueCertificate");
         QVERIFY(d);
+        // One ampersand shown: the dialog escapes its button texts itself.
+        QCOMPARE(d->findChild<QPushButton*>(QStringLiteral("dialogConfirm"))->text(),
+                 QStringLiteral("Issue && Print Certificate"));
         auto* serial = d->findChild<QLineEdit*>("certSerial");
         QCOMPARE(serial->text().right(4), QStringLiteral("-101"));
         serial->clear();

@@ -8,6 +8,7 @@
 #include "screens/system/ReportsCentrePage.h"
 #include "screens/system/SettingsPage.h"
 #include "screens/system/SystemScreen.h"
+#include "services/SyncService.h"
 #include "support/Waits.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/dialogs/AlertDialog.h"
@@ -296,6 +297,27 @@ private Q_SLOTS:
         // The header's button is off too; pressing it sends nothing.
         QCoro::waitFor(f.screen->saveSettings());
         QCOMPARE(posts("/system/settings"), 0);
+    }
+
+    // Settings that could not be loaded offline load by themselves once the connection is back: the
+    // banner goes without a Retry.
+    void settingsBannerGoesOnReconnect() {
+        QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
+        f.server().on("GET", "/system/settings", ScriptedResponse::json(200, settingsView()));
+        f.signedIn.setOnline(false);
+        QVERIFY(f.openScreen("settings", 1280, 900, [this] {
+            return f.screen->currentPage() != nullptr && f.screen->state().settingsLoads == 0 &&
+                   !f.screen->state().settingsError.isEmpty();
+        }));
+        auto* error = f.find<QLabel>("systemSettingsErrorText");
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(!settings()->saveButton()->isEnabled());
+        f.signedIn.setOnline(true);
+        QCoro::waitFor(f.signedIn.sync().syncAll()); // what a reconnection starts
+        QTRY_VERIFY(!error->isVisible());
+        QVERIFY(f.screen->state().settingsError.isEmpty());
+        QTRY_VERIFY(settings()->saveButton()->isEnabled());
+        QCOMPARE(edit("name")->text(), QStringLiteral("Morvesk Public School"));
     }
 
     // A load that lacks a group the form shows, brings no settings object, or holds a member of
@@ -678,7 +700,8 @@ private Q_SLOTS:
         QCOMPARE(some.rows, 2);
         QVERIFY(some.csv.contains(
             "\"Students Directory\",\"Students on record\",\"2\",\"From synced records\",\"2026-12-15\""));
-        QVERIFY(some.csv.contains("\"Total Collections (INR)\",\"1500.50\""));
+        // The money collected: the paid amounts; a receipt's "amount" is what was due.
+        QVERIFY(some.csv.contains("\"Total Collections (INR)\",\"1200.50\""));
         QVERIFY(!some.csv.contains("Staff"));
 
         QVERIFY(open("reports"));

@@ -118,13 +118,14 @@ ApiReply DevSchoolApi::_portalFees(const Call& call) {
         it != _collections.end() && it->second.is_array())
         for (auto c = it->second.rbegin(); c != it->second.rend(); ++c)
             if (text(member(*c, "student_id")) == id)
-                history.push_back(Json{{"title", member(*c, "fee_type").is_string() ? member(*c, "fee_type")
-                                                                                    : Json("Fee Collection")},
-                                       {"receipt_number", member(*c, "receipt_number")},
-                                       {"paid_amount", member(*c, "paid_amount")},
-                                       {"payment_date", member(*c, "created_at")},
-                                       {"payment_mode", member(*c, "payment_mode")},
-                                       {"status", "Paid"}});
+                history.push_back(Json{
+                    {"title",
+                     member(*c, "fee_type").is_string() ? member(*c, "fee_type") : Json("Fee Collection")},
+                    {"receipt_number", member(*c, "receipt_number")},
+                    {"paid_amount", member(*c, "paid_amount")},
+                    {"payment_date", member(*c, "created_at")},
+                    {"payment_mode", member(*c, "payment_mode")},
+                    {"status", sameText(text(member(*c, "status")), "Cancelled") ? "Cancelled" : "Paid"}});
     return ok(Json{{"payment_history", history}});
 }
 

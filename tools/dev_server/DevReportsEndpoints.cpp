@@ -133,6 +133,8 @@ ApiReply DevSchoolApi::_feeReport(const QUrlQuery& query) {
                             {"collected_by", member(c, "collected_by")},
                             {"date", when.substr(0, 10)},
                             {"time", when.size() >= 16 ? when.substr(11, 5) : std::string()}});
+        if (sameText(text(member(c, "status")), "Cancelled"))
+            continue; // listed, but a cancelled receipt collected nothing
         due += number(member(c, "amount"));
         paid += number(member(c, "paid_amount"));
         discount += number(member(c, "discount"));

@@ -1,6 +1,7 @@
 #include "core/dashboard/DashboardFigures.h"
 
 #include "core/dashboard/DashboardSummary.h"
+#include "core/fees/FeeStatus.h"
 #include "core/json/Record.h"
 
 #include <cmath>
@@ -130,11 +131,7 @@ DashboardFigures DashboardFigures::read(const Json* stats, const StoreLists& sto
     if (const std::optional<double> total = Record::number(Record::value(metrics, "total_collected_fees"))) {
         f.totalCollectedFees = *total;
     } else {
-        double sum = 0;
-        if (store.feeCollections.is_array())
-            for (const Json& fee : store.feeCollections)
-                sum += Record::number(Record::value(fee, "paid_amount")).value_or(0.0);
-        f.totalCollectedFees = sum;
+        f.totalCollectedFees = FeeStatus::collectedTotal(store.feeCollections);
     }
 
     if (const Json* months = listMember(charts, "months")) {

@@ -171,6 +171,20 @@ Id firstRealId(const Json& list) {
     return std::nullopt;
 }
 
+bool onlySamples(const Json& list) {
+    if (!list.is_array())
+        return false;
+    bool any = false;
+    for (const Json& record : list) {
+        if (!record.is_object())
+            continue;
+        if (!isSample(record))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 const Json* recordById(const Json& list, const Id& id) {
     return id ? IdMatcher(*id).findIn(list) : nullptr;
 }

@@ -52,6 +52,9 @@ bool isSample(const Json& record);
 QString examChoice(const Json& exam, const char* detailKey = nullptr);
 // The first record of `list` that is not a sample; none when every record is one.
 Id firstRealId(const Json& list);
+// True when `list` holds records and every one is a sample (the store's stand-in for a school
+// whose examinations are not known).
+bool onlySamples(const Json& list);
 Json findById(const Json& list, const Id& id);
 // A loaded view, or its member `key`, in place (never a copy); null when there is no view.
 const Json& viewOf(const JsonPtr& view);

@@ -1,6 +1,7 @@
 #include "core/fees/FeeReceipt.h"
 
 #include "core/fees/FeeFields.h"
+#include "core/fees/FeeStatus.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/NumberFormat.h"
@@ -118,7 +119,7 @@ FeeReceipt FeeReceipt::read(const Json& record) {
         r.balance = balanceOf(*r.due, r.fine.value_or(0), r.discount.value_or(0), *r.paid);
 
     const QString status = FeeFields::text(record, {"status"});
-    if (status == QLatin1String("Cancelled"))
+    if (FeeStatus::isCancelled(status))
         r.status = Status::Cancelled;
     else if (r.balance)
         r.status = *r.balance > 0 ? Status::Partial : Status::Paid;

@@ -1,5 +1,6 @@
 #include "core/finance/FinanceEntryIndex.h"
 
+#include "core/fees/FeeStatus.h"
 #include "core/finance/FinanceFormat.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
@@ -153,8 +154,10 @@ FinanceEntryIndex::Keys FinanceEntryIndex::_keysOf(const JsonPtr& list, Rows row
                 if (!key.record)
                     continue;
                 key.when = moment(Record::value(r, fees ? "created_at" : "transaction_date"), offsets);
-                key.paise =
-                    Paise::of(FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount")));
+                // A cancelled receipt collected nothing.
+                if (!fees || !FeeStatus::isCancelled(r))
+                    key.paise =
+                        Paise::of(FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount")));
                 if (!fees) {
                     key.title = FinanceFormat::valueText(Record::value(r, "title")).toLower();
                     key.reference = FinanceFormat::valueText(Record::value(r, "reference_number")).toLower();

@@ -48,7 +48,7 @@ public:
     // Positions in the list of the rows that pass, in list order.
     std::vector<std::size_t> select(const Filter& filter) const;
     // Sum of the amounts (income and expense: "amount"; fee collections: "paid_amount") at
-    // `positions`, each a number or a text holding one, else 0.
+    // `positions`, each a number or a text holding one, else 0; a cancelled receipt counts 0.
     double total(const std::vector<std::size_t>& positions) const;
 
     // A date value read as a local wall-clock moment (ms from the start of the Julian calendar):

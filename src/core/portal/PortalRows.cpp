@@ -1,5 +1,6 @@
 #include "core/portal/PortalRows.h"
 
+#include "core/fees/FeeStatus.h"
 #include "core/json/RecordFields.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/NumberFormat.h"
@@ -213,9 +214,7 @@ bool isPaid(const QString& status) {
 }
 
 bool isUnpaid(const QString& status) {
-    const QString given = status.trimmed();
-    return !given.isEmpty() && given != missing() && !isPaid(given) &&
-           given.compare(QLatin1String("Pending"), Qt::CaseInsensitive) != 0;
+    return FeeStatus::asksPayment(status);
 }
 
 bool isPresent(const QString& status) {

@@ -86,8 +86,9 @@ const Json& feeList(const Json& feesData, const Json& fees);
 FeeRow feeRow(const Json& item);
 // A status reads "Paid" in any letter case.
 bool isPaid(const QString& status);
-// A status that asks for a payment: one that is given and reads neither "Paid" nor "Pending" (a
-// proof awaiting verification), in any letter case. A row without a status is not unpaid.
+// A status that asks for a payment (FeeStatus::asksPayment): one that is given and reads none of
+// "Paid", "Pending" (a proof awaiting verification), "Cancelled" or "Waived", in any letter case. A
+// row without a status is not unpaid.
 bool isUnpaid(const QString& status);
 
 // One day of the attendance history.

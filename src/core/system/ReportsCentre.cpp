@@ -1,6 +1,6 @@
 #include "core/system/ReportsCentre.h"
 
-#include "core/json/Record.h"
+#include "core/fees/FeeStatus.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/NumberFormat.h"
 
@@ -34,13 +34,8 @@ Summary summary(const Json& students, const Json& feeCollections, const Json& st
     if (const int n = records(students))
         line(QStringLiteral("Students Directory"), QStringLiteral("Students on record"), QString::number(n));
     if (records(feeCollections) > 0) {
-        double total = 0;
-        for (const Json& r : feeCollections)
-            if (r.is_object())
-                total +=
-                    Record::number(Record::value(r, {"paid_amount", "amount_paid", "amount"})).value_or(0.0);
         line(QStringLiteral("Fee Collections Register"), QStringLiteral("Total Collections (INR)"),
-             NumberFormat::decimal(total));
+             NumberFormat::decimal(FeeStatus::collectedTotal(feeCollections)));
     }
     if (const int n = records(staff))
         line(QStringLiteral("Staff & HRMS"), QStringLiteral("Faculty & Staff on record"), QString::number(n));

@@ -14,9 +14,9 @@ struct Summary {
 };
 
 // The header "Report Module,Metric / Description,Value,Status,Generated At" and one line, every
-// cell quoted, per list the store holds records of: the students counted, the fee receipts' paid
-// amounts added up, the staff counted. A list without records gives no line, so no figure is shown
-// that the store does not hold.
+// cell quoted, per list the store holds records of: the students counted, the money the fee receipts
+// collected (a cancelled receipt collected none), the staff counted. A list without records gives no line, so
+// no figure is shown that the store does not hold.
 Summary summary(const Json& students, const Json& feeCollections, const Json& staff, const QDate& today);
 
 } // namespace ReportsCentre

@@ -1,5 +1,6 @@
 #include "providers/school_data/ReportsStore.h"
 
+#include "core/fees/FeeStatus.h"
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentRecord.h"
@@ -227,11 +228,14 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         copyIfPresent(row, "status", Record::value(c, "status"));
         copyIfPresent(row, "collected_by", Record::value(c, "collected_by"));
         row["date"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-        sum(due, amount);
-        sum(paid, paidAmount);
-        sum(discount, off);
-        sum(fine, charged);
-        sum(balance, owed);
+        // A cancelled receipt is listed but collected nothing: no total counts it.
+        if (!FeeStatus::isCancelled(c)) {
+            sum(due, amount);
+            sum(paid, paidAmount);
+            sum(discount, off);
+            sum(fine, charged);
+            sum(balance, owed);
+        }
         rows.push_back(std::move(row));
     }
     const int count = static_cast<int>(rows.size());

@@ -66,7 +66,7 @@ public:
     JsonPtr localStudentReport(const StudentFilters& filters) const;
     // Fees: {"collections": rows, "summary": sums}, narrowed by the dates (inclusive), payment
     // mode, class and status; the collector and subject filters cannot be applied. A receipt
-    // without a readable date is left out.
+    // without a readable date is left out. A cancelled receipt is listed but no sum counts it.
     JsonPtr localFeeReport(const FeeFilters& filters) const;
     // The filter choices from the cached classes, sections, subjects and staff, with the
     // departments the cached staff name (in first-seen order).

@@ -249,14 +249,19 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Percentage"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
+            // A row without its figure shows none ("—"), not a made-up 0.
             const auto p = Record::number(r, {"percentage"});
-            return AppTableCell(AppCellItem::label((p ? percentText(*p) : QStringLiteral("0.0")) + u'%')
+            return AppTableCell(AppCellItem::label(p ? percentText(*p) + u'%' : QStringLiteral("—"))
                                     .monospace()
                                     .withColor(QColor(AppColors::indigo600)));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Grade"), 90).withCell([](const Json& r, const AppTableRowInfo&) {
-            return AppTableCell(gradePill(Record::text(r, "overall_grade", QStringLiteral("E"))));
+            const QString grade = Record::text(r, "overall_grade", QString());
+            if (grade.isEmpty())
+                return AppTableCell(
+                    AppCellItem::label(QStringLiteral("—")).withColor(QColor(AppColors::slate500)));
+            return AppTableCell(gradePill(grade));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Result Status"), 140)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -320,7 +325,9 @@ JsonPtr ExamResultsPage::_exams() const {
         if (!listed.is_null())
             return listed.is_array() ? JsonPtr(r.data, &listed) : emptyList();
     }
-    return store().exams().exams();
+    // Sample examinations cannot be computed: a school with none of its own has no examination here.
+    JsonPtr stored = store().exams().exams();
+    return onlySamples(*stored) ? emptyList() : stored;
 }
 
 JsonPtr ExamResultsPage::_classes() const {
@@ -483,7 +490,8 @@ void ExamResultsPage::_render() {
     else if (r.failed && !r.data)
         message = QStringLiteral("Results could not be loaded. Press refresh to try again.");
     const bool noResults = !exams.empty() && message.isEmpty() && rows.empty();
-    _toolbar->setVisible(exam.is_object() && cls.is_object() && r.examId && r.classId);
+    // The toolbar belongs to a listed examination: with none listed only the card shows.
+    _toolbar->setVisible(!exams.empty() && exam.is_object() && cls.is_object() && r.examId && r.classId);
     _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
                            Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
     const bool isPublished = published(exam);

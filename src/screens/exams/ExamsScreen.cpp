@@ -1,5 +1,6 @@
 #include "screens/exams/ExamsScreen.h"
 
+#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "screens/exams/DesignerPage.h"
 #include "screens/exams/ExamResultsPage.h"
@@ -70,6 +71,12 @@ QCoro::Task<void> ExamsScreen::fetch() {
     _state.marks.loadedKey.reset();
     _state.results.loadedKey.reset();
     _state.results.failed = false;
+    // A results view that listed no examination is let go: the examinations fetched now choose.
+    if (const JsonPtr& held = _state.results.data) {
+        const Json& listed = Record::value(*held, "exams");
+        if (listed.is_array() && listed.empty())
+            _state.results.data.reset();
+    }
     _state.schedule.loadedKey.reset();
     scheduleReload();
 }

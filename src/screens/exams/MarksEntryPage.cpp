@@ -222,7 +222,8 @@ JsonPtr MarksEntryPage::_classList() {
         exam = &exams->front();
     static const Json none;
     const Json& listed = Record::value(exam ? *exam : none, "classes");
-    if (!exam || !exam->is_object() || !listed.is_array() || listed.empty())
+    // A sample's classes are samples too: their ids would name the school's own classes.
+    if (!exam || !exam->is_object() || isSample(*exam) || !listed.is_array() || listed.empty())
         return storeClasses;
     // The exam's own classes: made again only when the exam or the store's classes are others.
     const ExamClasses::From from{exams, exam, storeClasses};

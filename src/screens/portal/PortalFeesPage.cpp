@@ -74,7 +74,9 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
             const PortalRows::FeeRow row = feeRow(r);
             return AppTableCell(AppCellItem::label(row.amount)
                                     .bold()
-                                    .withColor(QColor(row.paid ? AppColors::green800 : AppColors::red600)));
+                                    .withColor(QColor(row.paid     ? AppColors::green800
+                                                      : row.unpaid ? AppColors::red600
+                                                                   : AppColors::textSecondary)));
         }));
     columns.back().kept();
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
@@ -84,8 +86,10 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                               if (row.status == PortalRows::missing())
                                   return AppTableCell(row.status);
                               AppBadgeFlags flags;
+                              // A fee owed is a warning; a settled one (pending, cancelled,
+                              // waived) takes the colours of its text.
                               flags.isSuccess = row.paid;
-                              flags.isWarning = !row.paid;
+                              flags.isWarning = row.unpaid;
                               return AppTableCell::badge(row.status, flags);
                           }));
     columns.push_back(
@@ -99,7 +103,7 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                         AppCellItem::ButtonStyle::Outlined, [this, row] { printSlip(row); },
                         QStringLiteral("slip"))});
                 if (!row.unpaid)
-                    return AppTableCell(QString()); // no status, or a proof awaiting verification
+                    return AppTableCell(QString()); // no status, a proof awaiting verification, or settled
                 return AppTableCell::actions({AppCellItem::button(
                     QStringLiteral("Pay Online"), QString(), QColor(AppColors::primary),
                     AppCellItem::ButtonStyle::Filled,

@@ -162,7 +162,8 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Balance Remaining"), 150)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               const QString remaining = StaffRecord::leaveRemaining(r);
-                              if (remaining == QLatin1String("—"))
+                              // No balance: a plain dash, not the green chip ("—" is not Latin-1 text).
+                              if (remaining == QStringLiteral("—"))
                                   return AppTableCell(remaining);
                               return AppTableCell(AppCellItem::pill(remaining, QColor(AppColors::green100),
                                                                     QColor(AppColors::green700), 6)

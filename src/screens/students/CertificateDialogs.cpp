@@ -290,8 +290,8 @@ AppModalDialog* CertificateDialogs::showIssue(QWidget* context, SchoolDataProvid
         QStringLiteral("Fill out custom details and generate the official institutional certificate.");
     options.icon = transfer ? QStringLiteral("upload") : QStringLiteral("verified");
     options.content = content;
-    options.confirmText = QStringLiteral("Issue && Print Certificate"); // "&&" shows one "&"
-    options.closesOnBackdropClick = false; // a stray click must not lose the form
+    options.confirmText = QStringLiteral("Issue & Print Certificate"); // the dialog keeps "&" as it is
+    options.closesOnBackdropClick = false;                             // a stray click must not lose the form
     options.confirmIcon = QStringLiteral("print");
     options.maxWidth = 880;
     QPointer<QWidget> owner(context);

@@ -7,8 +7,11 @@
 #include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentAttendancePages.h"
 #include "screens/students/StudentDirectoryPage.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
 
 #include <QPointer>
+
+#include <utility>
 
 StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("students"), pillsOf(ScreenId::students), std::move(initialSubpage),
@@ -33,11 +36,22 @@ StudentsScreen::StudentsScreen(const AppContext& context, QString initialSubpage
 
 StudentsScreen::~StudentsScreen() = default;
 
+void StudentsScreen::showEvent(QShowEvent* event) {
+    _fetchAfterShowing = true;
+    PillModuleScreen::showEvent(event);
+}
+
 QCoro::Task<void> StudentsScreen::fetch() {
     QPointer<StudentsScreen> self(this);
+    const bool refreshing = !std::exchange(_fetchAfterShowing, false);
     SchoolDataProvider* data = &_context.data;
     co_await data->fetchStudents();
     if (!self)
         co_return;
     co_await data->fetchAcademics();
+    if (!self)
+        co_return;
+    // The day shown is fetched again too: its roster may have changed (a student admitted today).
+    if (auto* daily = qobject_cast<StudentDailyAttendancePage*>(currentPage()); daily && refreshing)
+        daily->panel()->refetch();
 }

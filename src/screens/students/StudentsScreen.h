@@ -12,7 +12,8 @@ class SchoolDataProvider;
 // page. The registry ("list") reads the store on every reload and changes students only through
 // its operations; pages not built yet show the kit's placeholder page. The shown page reloads whenever the
 // store notifies; students and academics are fetched after the first frame, on the refresh
-// button and on F5.
+// button and on F5; the refresh button and F5 also fetch the day the daily attendance page
+// shows, from the server.
 class StudentsScreen final : public PillModuleScreen {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentsScreen)
@@ -31,7 +32,12 @@ public:
 protected:
     QCoro::Task<void> fetch() override;
 
+    void showEvent(QShowEvent* event) override;
+
 private:
     AppContext _context;
+    // The fetch that follows a showing leaves the day of the attendance page as the store holds it
+    // (an edit made meanwhile is kept); the refresh button and F5 fetch the day again.
+    bool _fetchAfterShowing = false;
     StudentsScreenState _state;
 };

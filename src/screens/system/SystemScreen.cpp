@@ -9,6 +9,7 @@
 #include "screens/system/RecordsBinPage.h"
 #include "screens/system/ReportsCentrePage.h"
 #include "screens/system/SettingsPage.h"
+#include "services/SyncService.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AlertDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
@@ -49,6 +50,13 @@ SystemScreen::SystemScreen(const AppContext& context, QString initialSubpage, QW
               {QStringLiteral("reports"), [this] { return new ReportsCentrePage(*this); }}},
              QStringLiteral("System"));
     start();
+    // A finished sync (a reconnection, the refresh of another screen) loads settings that failed
+    // to load again, so that their banner goes without a Retry; unsaved edits are never replaced.
+    connect(&_context.data.syncService(), &SyncService::syncFinished, this, [this] {
+        if (currentSubpage() == kSettings && !_state.settingsError.isEmpty() && _state.settingsLoads == 0 &&
+            !_state.hasUnsavedEdits())
+            QCoro::connect(loadSettings(), this, [] {});
+    });
     if (isCommunicationKey(initialSubpage))
         _requestRoute(initialSubpage);
 }

@@ -32,6 +32,7 @@
 #include <QCoroFuture>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -366,19 +367,30 @@ void DailyRegisterPanel::fetch() {
     _showBody();
 }
 
+void DailyRegisterPanel::refetch() {
+    if (_filter->classId().is_null())
+        return;
+    _forceNext = true;
+    // A load running now may answer what the store held: the forced one follows it.
+    if (!_fetch.isRunning() && _fetch.request(_selectionKey()))
+        _start();
+    _showBody();
+}
+
 void DailyRegisterPanel::_start() {
+    const bool force = _register.policy().forceRefresh || std::exchange(_forceNext, false);
     QCoro::connect(_load(_selectionKey(), _filter->classId(), _filter->sectionId(),
-                         _date.toString(QStringLiteral("yyyy-MM-dd"))),
+                         _date.toString(QStringLiteral("yyyy-MM-dd")), force),
                    this, [] {});
 }
 
-QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sectionId, QString date) {
+QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sectionId, QString date,
+                                            bool force) {
     QPointer<DailyRegisterPanel> self(this);
     // A refused day still answers the cached (or offline) view, which the register shows.
-    const JsonPtr view =
-        (co_await _store.students().fetchStudentAttendance(_requestId(classId), date, _requestId(sectionId),
-                                                           _register.policy().forceRefresh))
-            .view;
+    const JsonPtr view = (co_await _store.students().fetchStudentAttendance(_requestId(classId), date,
+                                                                            _requestId(sectionId), force))
+                             .view;
     if (!self)
         co_return;
     // A long day is read into a register of its own on a preparation thread, for the class and
@@ -417,7 +429,7 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
     }
     if (read)
         startPrepared([last = std::move(read)]() mutable { last.reset(); });
-    if (end.next)
+    if (end.next || (_forceNext && !_fetch.isRunning() && _fetch.request(_selectionKey())))
         _start();
     reload();
 }

@@ -58,6 +58,9 @@ public:
     void selectDefault(const Json& classId, const Json& sectionId);
     // Loads the day for the chosen class, section and date (does nothing without a class).
     void fetch();
+    // Loads the chosen day again from the server, whatever the store holds for it (a screen's
+    // refresh); after a load running now when one is. Does nothing without a class.
+    void refetch();
     // Shows the store's lists and the register again.
     void reload();
 
@@ -83,7 +86,7 @@ private:
     QString _selectionKey() const;
     Json _requestId(const Json& id) const;
     void _start();
-    QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString date);
+    QCoro::Task<void> _load(QString key, Json classId, Json sectionId, QString date, bool force);
     QCoro::Task<void> _save();
     void _markAll(const QString& status);
     void _showBody();
@@ -100,6 +103,7 @@ private:
     QDate _date;
     QString _search;
     bool _saving = false;
+    bool _forceNext = false; // the next load asks the server (refetch)
     // What the body shows: its state (none before the first showing) and the register's rows.
     std::optional<AttendanceRegister::BodyState> _shownState;
     QString _shownReason; // why the chosen group shows no students, when the server lacks it
