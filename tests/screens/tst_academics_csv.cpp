@@ -121,7 +121,7 @@ private Q_SLOTS:
             QCoro::waitFor(AcademicsCsvImport::run(f.store(), Kind::Classes, "Class 1", true));
         QVERIFY(outcome.sent);
         QVERIFY(!outcome.success);
-        QCOMPARE(outcome.message, QStringLiteral("Row 1: class exists"));
+        QCOMPARE(outcome.message, QStringLiteral("Row 1: class exists. Nothing was imported."));
         QVERIFY(LocalStorage::getSyncQueue().empty());
     }
 
@@ -142,8 +142,10 @@ private Q_SLOTS:
                                      << "No valid class rows found in CSV text.";
         QTest::newRow("separators only") << Kind::Sections << ",,\n , "
                                          << "No valid section rows found in CSV text.";
-        QTest::newRow("short subject lines") << Kind::Subjects << "A,B,C"
-                                             << "No valid subject rows found in CSV text.";
+        QTest::newRow("short subject lines")
+            << Kind::Subjects << "A,B,C"
+            << "No valid subject rows found in CSV text. 1 line left out: line 1 "
+               "(Subject Name is required).";
         QTest::newRow("bad day after blank lines names the line as pasted")
             << Kind::Schedules << "\n \nC1,A,Monday,P1,Maths\nC1,A,Funday,P1,Maths"
             << "Line 4: \"Funday\" is not a day of the week (Monday to Sunday). Nothing was imported.";
@@ -267,9 +269,8 @@ private Q_SLOTS:
         QCOMPARE(d->titleLabel()->text(), QStringLiteral("Import Sections from CSV"));
         QCOMPARE(d->confirmButton()->text(), QStringLiteral("Import Sections"));
         auto* area = d->findChild<QPlainTextEdit*>("csvTextArea");
-        // The template is shown, not put in the text.
-        QVERIFY(area->toPlainText().isEmpty());
-        QCOMPARE(area->placeholderText(), AcademicsCsvImportParser::templateText(Kind::Sections));
+        // The dialog opens with the template as its text.
+        QCOMPARE(area->toPlainText(), AcademicsCsvImportParser::templateText(Kind::Sections));
         // "Sample CSV" copies the template with a final line feed and leaves the text alone.
         area->setPlainText(QStringLiteral("Class 9,Z"));
         QTest::mouseClick(d->findChild<QPushButton*>("csvSampleButton"), Qt::LeftButton);
@@ -314,7 +315,9 @@ private Q_SLOTS:
                             ScriptedResponse::json(200, Json{{"data", Json{{"imported_count", 4}}}}));
         f.server().clear();
         confirm(d);
-        QTRY_COMPARE(f.toast(), QStringLiteral("Successfully imported 4 schedule periods!"));
+        // Five periods sent, four taken: the one the server left out is told.
+        QTRY_COMPARE(f.toast(), QStringLiteral("Imported 4 schedule periods. 1 line left out by the server, "
+                                               "which gave no reason."));
         const Json body =
             Json::parse(bodyOf(f.server(), "POST", "/academics/schedules/import").toStdString());
         QCOMPARE(body["schedules"].size(), std::size_t(5));
@@ -331,7 +334,8 @@ private Q_SLOTS:
                "imported.";
         QTest::newRow("no usable row") << "Class,Section,Day,Period,Subject\n,,,," << false
                                        << "No valid schedule rows found in CSV text.";
-        QTest::newRow("refused by the server") << "C1,A,Monday,P1,Art" << true << "Unknown class C1";
+        QTest::newRow("refused by the server")
+            << "C1,A,Monday,P1,Art" << true << "Unknown class C1. Nothing was imported.";
     }
     void importRefusalsAreShown() {
         QFETCH(QString, text);
@@ -383,7 +387,9 @@ private Q_SLOTS:
         QTest::mouseClick(d->findChild<QPushButton*>("csvOpenFileButton"), Qt::LeftButton);
         CsvImportDialog::setFileChooser({});
         // A big file goes in over several passes of the event loop.
-        QTRY_COMPARE(area->toPlainText(), loaded ? QString::fromUtf8(content) : QString());
+        // Nothing read leaves the template the area opened with.
+        QTRY_COMPARE(area->toPlainText(), loaded ? QString::fromUtf8(content)
+                                                 : AcademicsCsvImportParser::templateText(Kind::Classes));
         if (size > CsvImportDialog::maxTextLength)
             QCOMPARE(AppToast::current(d)->text(),
                      QStringLiteral("The file is larger than 1024 KB and was not read."));

@@ -499,11 +499,9 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Save")), Qt::LeftButton);
         }
-        QTRY_VERIFY2(f.toast().contains(import ? QStringLiteral("the server could not be reached (")
-                                               : QStringLiteral("The server could not be reached (")),
+        QTRY_VERIFY2(f.toast().contains(QStringLiteral("The server could not be reached (")),
                      qPrintable(f.toast()));
-        if (!import)
-            QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved.")));
+        QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved")));
         QVERIFY(f.toastIsError());
         QCOMPARE(f.posts(), before);
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 0);

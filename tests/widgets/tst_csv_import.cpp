@@ -83,11 +83,12 @@ private Q_SLOTS:
         QTRY_COMPARE(toast(d), kNotText);
         QCOMPARE(area(d)->toPlainText(), kSample);
 
+        QTest::mouseClick(AppToast::current(d), Qt::LeftButton); // read: the next notice follows
         area(d)->clear();
         confirm(d);
         QVERIFY(d->isVisible());
         QVERIFY(!imported);
-        QCOMPARE(toast(d), QStringLiteral("Please paste CSV data before importing."));
+        QTRY_COMPARE(toast(d), QStringLiteral("Please paste CSV data before importing."));
 
         area(d)->setPlainText(kSample);
         confirm(d);

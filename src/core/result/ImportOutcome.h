@@ -67,6 +67,6 @@ public:
     // How long a notice of `text` stays: long enough to read it whole.
     static int readingMs(const QString& text);
 
-    // The longest reason told for one line (a server's reason is cut there).
-    static constexpr qsizetype reasonChars = 90;
+    // The longest reason told for one line: an ordinary reason is told whole, a runaway one is cut.
+    static constexpr qsizetype reasonChars = 240;
 };

@@ -80,8 +80,8 @@ StudentDirectoryPrint::Row StudentDirectoryPrint::row(const Json& student, int n
     r.rollNumber = orFallback(SR::text(student, {"roll_number"}));
     r.name = orFallback(SR::text(student, {"name"}), QStringLiteral("Student ") + QString::number(number));
     r.fatherName = SR::text(student, {"father_name"});
-    r.classSection =
-        orFallback(SR::className(student)) + QStringLiteral(" (") + orFallback(SR::sectionName(student)) + u')';
+    r.classSection = orFallback(SR::className(student)) + QStringLiteral(" (") +
+                     orFallback(SR::sectionName(student)) + u')';
     r.mobile = orFallback(SR::text(student, {"mobile_number", "phone"}));
     r.status = orFallback(SR::text(student, {"status"}), QStringLiteral("Active"));
     r.initials = StudentInitials::of(r.name, StudentInitials::Style::FirstLetters);

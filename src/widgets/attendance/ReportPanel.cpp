@@ -219,7 +219,12 @@ void ReportPanel::_buildReport() {
     _cardsBox->installEventFilter(this);
     box->addWidget(_cardsBox);
 
-    const auto rowOf = [](const Json& r) { return r.value("i", -1); };
+    // A row of the summary shown, or -1 for the totals line. The table may still hold the rows of a
+    // report let go while the new one's figures are set; such a row reads as the totals line.
+    const auto rowOf = [this](const Json& r) {
+        const int i = r.value("i", -1);
+        return i >= 0 && static_cast<std::size_t>(i) < _summary->rows().size() ? i : -1;
+    };
     const auto figure = [this, rowOf](const char* colour, QString Summary::Row::*field,
                                       QString Summary::Totals::*total) {
         return [this, rowOf, colour, field, total](const Json& r, const AppTableRowInfo&) {

@@ -148,9 +148,9 @@ private Q_SLOTS:
     // A long server reason is cut, so that ten lines stay readable whole in one notice.
     void longReasonsAreCut() {
         const QString text =
-            ImportOutcome::leftText({{3, QString(400, u'x')}, {2, QStringLiteral("short.")}}, 0);
+            ImportOutcome::leftText({{3, QString(1000, u'x')}, {2, QStringLiteral("short.")}}, 0);
         QVERIFY(text.startsWith(QStringLiteral("2 lines left out: line 2 (short), line 3 (xxx")));
-        QVERIFY(text.size() < 150);
+        QVERIFY(text.size() < 300);
         QVERIFY(ImportOutcome::readingMs(text) > 4000);
     }
 };
