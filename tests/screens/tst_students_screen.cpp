@@ -424,7 +424,7 @@ private Q_SLOTS:
         typeInto(d->findChild<QLineEdit*>("studentNameField"), " Asha Rao ");
         typeInto(d->findChild<QLineEdit*>("studentFatherField"), "Ravi");
         typeInto(d->findChild<QLineEdit*>("studentMotherField"), "Uma");
-        typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 4321");
+        typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 43210");
         typeInto(d->findChild<QLineEdit*>("studentCityField"), "Pune");
         typeInto(d->findChild<QLineEdit*>("studentPinField"), "411001");
         d->findChild<QPlainTextEdit*>("studentAddressField")->setPlainText("1 Hill Road");
@@ -477,7 +477,7 @@ private Q_SLOTS:
             typeInto(d->findChild<QLineEdit*>("studentNameField"), "Asha Rao");
             typeInto(d->findChild<QLineEdit*>("studentFatherField"), "Ravi");
             typeInto(d->findChild<QLineEdit*>("studentMotherField"), "Uma");
-            typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 4321");
+            typeInto(d->findChild<QLineEdit*>("studentMobileField"), "98765 43210");
             typeInto(d->findChild<QLineEdit*>("studentCityField"), "Pune");
             typeInto(d->findChild<QLineEdit*>("studentPinField"), "411001");
             d->findChild<QPlainTextEdit*>("studentAddressField")->setPlainText("1 Hill Road");

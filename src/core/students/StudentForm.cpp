@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/ValueReader.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ StudentForm::Errors StudentForm::check(const Values& v, Kind kind) {
     if (blank(v.mobile))
         errors.emplace_back(Field::Mobile, kind == Kind::Edit ? QStringLiteral("Mobile is required")
                                                               : QStringLiteral("Mobile Number is required"));
-    else if (v.mobile.trimmed().size() < 10)
+    else if (!ValueReader::mobile(v.mobile).ok())
         errors.emplace_back(Field::Mobile, QStringLiteral("Must be at least 10 digits"));
     if (!blank(v.email) && !v.email.contains(u'@'))
         errors.emplace_back(Field::Email, QStringLiteral("Invalid email"));

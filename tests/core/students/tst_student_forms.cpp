@@ -36,7 +36,7 @@ StudentForm::Values filled() {
     v.name = QStringLiteral(" Sabrel Ostrim ");
     v.fatherName = QStringLiteral("Bastor");
     v.motherName = QStringLiteral("Zanna");
-    v.mobile = QStringLiteral("98765 4321");
+    v.mobile = QStringLiteral("98765 43210");
     v.city = QStringLiteral("Pune");
     v.pinCode = QStringLiteral("411001");
     v.address = QStringLiteral("1 Lane");
@@ -80,7 +80,7 @@ private Q_SLOTS:
             R"({"name":"Sabrel Ostrim","admission_date":"2026-12-14","class_id":"c-1", )"
             R"("section_id":"s-1","roll_number":"","dob":"2012-05-15","gender":"Male","blood_group":"O+", )"
             R"("category":"General","religion":"Hinduism","father_name":"Bastor","mother_name":"Zanna", )"
-            R"("mobile_number":"98765 4321","alternate_mobile":"","email":"","aadhar_number":"","address":"1 Lane", )"
+            R"("mobile_number":"98765 43210","alternate_mobile":"","email":"","aadhar_number":"","address":"1 Lane", )"
             R"("city":"Pune","state":"Maharashtra","pin_code":"411001","previous_school":""} )");
         QCOMPARE(dumped(body), dumped(expected));
         QVERIFY(StudentForm::check(filled(), StudentForm::Kind::Admission).empty());
@@ -100,7 +100,12 @@ private Q_SLOTS:
         QTest::newRow("mobile admission") << F::Mobile << "" << false << "Mobile Number is required";
         QTest::newRow("mobile edit") << F::Mobile << " " << true << "Mobile is required";
         QTest::newRow("mobile nine") << F::Mobile << " 123456789 " << false << "Must be at least 10 digits";
-        QTest::newRow("mobile ten with a space") << F::Mobile << "12345 6789" << false << "";
+        // The one mobile rule of every form and import: ten digits, not ten characters.
+        QTest::newRow("mobile nine digits in ten characters")
+            << F::Mobile << "12345 6789" << false << "Must be at least 10 digits";
+        QTest::newRow("mobile letters") << F::Mobile << "abcdefghij" << false << "Must be at least 10 digits";
+        QTest::newRow("mobile signs") << F::Mobile << "++++++++++" << true << "Must be at least 10 digits";
+        QTest::newRow("mobile ten with a space") << F::Mobile << "98765 43210" << false << "";
         QTest::newRow("email without at") << F::Email << "x.example.org" << false << "Invalid email";
         QTest::newRow("email blank passes") << F::Email << "   " << false << "";
         QTest::newRow("city") << F::City << "" << false << "City is required";
