@@ -3,7 +3,7 @@
 // storage opened again from its files (as at start-up) and the window shown until its first frame.
 // Prints the growth over the baseline against the cached JSON text, the heap the decoded trees take,
 // and the machine's load.
-#include "BenchSchool.h"
+#include "BenchSchoolCache.h"
 #include "BenchTiming.h"
 #include "app/SchoolApp.h"
 #include "core/json/TreeRelease.h"
@@ -65,17 +65,7 @@ int main(int argc, char** argv) {
     QCoro::waitFor(SyncService(SyncService::StartMode::Manual).syncAll()); // the client's own start
     const double baseMb = settledResidentMb();
 
-    {
-        const auto bodies = bench::schoolBodies(kStudents, kStudents);
-        for (const auto& [path, body] : bodies)
-            env.server().on("GET", path, ScriptedResponse::raw(200, body, "application/json"));
-        SyncService sync(SyncService::StartMode::Manual);
-        QCoro::waitFor(sync.syncAll());
-        env.server().resetScript();
-    }
-    bench::handleEventsFor(500);
-    LocalStorage::flush();
-    LocalStorage::close();
+    bench::cacheWholeSchoolAndClose(env, kStudents);
     const double closedMb = settledResidentMb();
     if (!LocalStorage::init()) {
         std::fprintf(stderr, "storage did not open again\n");

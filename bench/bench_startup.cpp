@@ -4,7 +4,7 @@
 // resident memory at the first frame and once every key is ready (against the JSON text of what
 // was ready), and reading the whole box against simdjson's DOM parse of the same JSON text in the
 // same process. Prints min and median of the runs, the ratios, and the machine's load.
-#include "BenchSchool.h"
+#include "BenchSchoolCache.h"
 #include "BenchTiming.h"
 #include "app/SchoolApp.h"
 #include "core/network/ApiClient.h"
@@ -236,17 +236,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot keep the empty home\n");
             return 1;
         }
-        {
-            const auto bodies = bench::schoolBodies(kStudents, kStudents);
-            for (const auto& [path, body] : bodies)
-                env.server().on("GET", path, ScriptedResponse::raw(200, body, "application/json"));
-            SyncService sync(SyncService::StartMode::Manual);
-            QCoro::waitFor(sync.syncAll());
-            env.server().resetScript();
-        }
-        bench::handleEventsFor(500);
-        LocalStorage::flush();
-        LocalStorage::close();
+        bench::cacheWholeSchoolAndClose(env, kStudents);
         schoolRoot = homes.filePath(QStringLiteral("school"));
         if (!copyFolder(env.rootPath(), schoolRoot)) {
             std::fprintf(stderr, "cannot keep the school\n");
