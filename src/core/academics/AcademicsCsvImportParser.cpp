@@ -3,6 +3,7 @@
 #include "core/academics/ScheduleFields.h"
 #include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
+#include "core/utils/ValueReader.h"
 
 #include <QTime>
 
@@ -116,10 +117,10 @@ RowRead classRow(const QStringList& cells, int position) {
     if (blankCell(cells, 2)) {
         read.blank << QStringLiteral("sort_order");
     } else {
-        bool ok = false;
-        order = cells.at(2).trimmed().toLongLong(&ok);
-        if (!ok || order < 0)
+        const ValueReader::Reading<qint64> typed = ValueReader::count(cells.at(2));
+        if (!typed.ok())
             return refusedRow(QStringLiteral("Sort Order must be a whole number of 0 or more"));
+        order = *typed.value;
     }
     row["sort_order"] = order;
     const auto status = statusCell(cells, 3, read.blank);
