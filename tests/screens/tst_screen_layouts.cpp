@@ -413,11 +413,8 @@ QStringList tallCards(QWidget* root) {
 
     for (QFrame* card : root->findChildren<QFrame*>()) {
         QLayout* layout = card->layout();
-        // A tile of a grid that keeps an aspect ratio (the dashboard's key figures) is as tall as
-        // its width makes it.
         if (!card->isVisibleTo(root) || !layout || qobject_cast<QAbstractScrollArea*>(card) ||
-            card->height() < 160 ||
-            (card->parentWidget() && card->parentWidget()->inherits("DashboardAspectGrid")))
+            card->height() < 160)
             continue;
         auto* box = qobject_cast<QVBoxLayout*>(layout);
         // A message held in the middle of its card (stretches above and below it) is placed so.
