@@ -53,6 +53,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -314,6 +315,24 @@ QStringList cutTexts(QWidget* window) {
             label->toolTip().isEmpty())
             faults
                 << QStringLiteral("%1: text cut \"%2\" without a tooltip").arg(nameOf(label), label->text());
+    // The chosen entry of a drop-down: shown whole in its field, or whole in its tooltip.
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(window) || box->width() <= 0 || box->isEditable() ||
+            box->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.currentText = box->currentText();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const int needed = box->fontMetrics().horizontalAdvance(box->currentText());
+        if (needed > field.width() + 2 && box->toolTip() != box->currentText())
+            faults << QStringLiteral("%1: entry cut \"%2\" (%3 px for %4) without a tooltip")
+                          .arg(nameOf(box), box->currentText())
+                          .arg(field.width())
+                          .arg(needed);
+    }
     // The texts of typed grids that take no typing (a student's name and number).
     for (QTableView* grid : window->findChildren<QTableView*>()) {
         if (!grid->isVisibleTo(window) || !grid->model())
@@ -670,8 +689,9 @@ class ScreenLayoutsTest final : public QObject {
     Fixture f;
 
     void seedSchool() {
-        f.seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","start_date":"2025-04-01",
-            "end_date":"2026-03-31","status":"Active","is_current_session":true}])"));
+        // A long session name: the top bar and the session switch ("… (Default)") show it whole.
+        f.seed("sessions", Json::parse(R"json([{"id":1,"name":"2025-2026 Senior Secondary Wing",
+            "start_date":"2025-04-01","end_date":"2026-03-31","status":"Active","is_current_session":true}])json"));
         f.seed("classes", Json::parse(R"([{"id":3,"class_name":"Class 10 Science Stream","class_code":"C10S",
             "sort_order":10,"status":"Active","sections_count":2,"students_count":41}])"));
         f.seed("sections", Json::parse(R"([{"id":7,"class_id":3,"section_name":"A","status":"Active"}])"));
