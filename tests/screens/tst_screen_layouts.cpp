@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -424,6 +425,14 @@ QStringList hiddenWithRoom(QWidget* window) {
     return faults;
 }
 
+// The height a typed grid's heading, rows and sideways scroll bar take, frame included.
+int gridContentHeight(const QTableView* grid) {
+    const QHeaderView* heading = grid->horizontalHeader();
+    const QScrollBar* bar = grid->horizontalScrollBar();
+    return 2 * grid->frameWidth() + (heading->isVisible() ? heading->height() : 0) +
+           grid->verticalHeader()->length() + (bar->isVisible() ? bar->height() : 0);
+}
+
 // Cards much taller than what they show: a framed box whose parts, laid one under another at the
 // heights they need, leave more than 96 px of it empty. A part that takes the height given to it (a list that
 // scrolls, a text box) shows what it holds in it and counts whole.
@@ -459,7 +468,10 @@ QStringList tallCards(QWidget* root) {
             const bool fills = qobject_cast<QAbstractScrollArea*>(w) != nullptr ||
                                (w && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag));
             const int width = item->geometry().width();
-            const int wants = fills ? item->geometry().height()
+            // A typed grid shows its rows: taller than its heading and rows it shows an empty band.
+            const auto* grid = qobject_cast<const QTableView*>(w);
+            const int wants = grid    ? std::min(item->geometry().height(), gridContentHeight(grid))
+                              : fills ? item->geometry().height()
                               : item->hasHeightForWidth()
                                   ? item->heightForWidth(width)
                                   : std::max(item->sizeHint().height(), item->minimumSize().height());
