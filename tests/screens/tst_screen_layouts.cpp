@@ -958,6 +958,12 @@ class ScreenLayoutsTest final : public QObject {
             "admission_number":"ADM-2025-0001"},"present":18,"absent":2,"late":1,"half_day":1,"total":22}]})")));
     }
 
+    // The school with the attendance register and report of one student.
+    void seedAttendance() {
+        seedSchool();
+        serveAttendance();
+    }
+
     // The student portal's views with long texts.
     void servePortal() {
         const auto serve = [this](const QString& path, const char* data) {
@@ -1204,6 +1210,89 @@ class ScreenLayoutsTest final : public QObject {
                                    return fees ? fees->showProofDialog(4500) : nullptr;
                                }}};
             r.push_back(portal);
+            // The communication pages with long texts, each with the dialogs it opens.
+            const auto communicationLoaded = [](PillModuleScreen& s, ScreenLayoutsTest& t) {
+                AppErpTable* table = s.findChild<AppErpTable*>();
+                return t.f.server().requestCount() >= 1 && (!table || table->rowCount() > 0);
+            };
+            ScreenRow communication{ScreenId::communication, &ScreenLayoutsTest::serveCommunication,
+                                    make<CommunicationScreen>(), communicationLoaded, Gaps::screen};
+            const auto templateRecord = [](ScreenLayoutsTest& t) {
+                return (*t.f.signedIn.store().communication().templates()).at(0);
+            };
+            communication.dialogs = {
+                {QStringLiteral("send"), QStringLiteral("result"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* send = qobject_cast<SendMessagePage*>(s.currentPage());
+                     if (!send || !Waits::until([send] { return send->isLoaded(); }))
+                         return nullptr;
+                     s.findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
+                         ->setText(QStringLiteral("Reminder"));
+                     s.findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
+                         ->setPlainText(QStringLiteral("The fee is due."));
+                     QTest::mouseClick(send->sendButton(), Qt::LeftButton);
+                     AppModalDialog* shown = nullptr;
+                     Waits::until([&] {
+                         return (shown = ScreenDrivers::dialog(&s, QStringLiteral("sendResult"))) != nullptr;
+                     });
+                     return shown;
+                 }},
+                {QStringLiteral("logs"), QStringLiteral("detail"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                     return logs ? logs->showDetail(logs->logs().at(0)) : nullptr;
+                 }},
+                {QStringLiteral("logs"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                     return logs ? logs->exportCsv() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("add"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showForm() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("edit"),
+                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showForm(templateRecord(t)) : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("delete"),
+                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->confirmDelete(templateRecord(t)) : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("import"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showImport() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->exportCsv() : nullptr;
+                 }},
+                {QStringLiteral("credits"), QStringLiteral("request"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                     return credits ? credits->showRequestDialog() : nullptr;
+                 }},
+                {QStringLiteral("credits"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                     return credits ? credits->exportCsv() : nullptr;
+                 }}};
+            r.push_back(communication);
+            // The attendance pages with a loaded register and report (a register's table is built
+            // after the page's first frame).
+            r.push_back(ScreenRow{
+                ScreenId::attendance, &ScreenLayoutsTest::seedAttendance, make<AttendanceScreen>(),
+                [](PillModuleScreen& s, ScreenLayoutsTest&) {
+                    const bool daily = s.currentSubpage() == QLatin1String("daily_attendance");
+                    auto* table = s.findChild<AppErpTable*>(daily ? QStringLiteral("attendanceDailyTable")
+                                                                  : QStringLiteral("attendanceReportTable"));
+                    return table && table->isVisible() && table->rowCount() > 0;
+                }});
             return r;
         }();
         return rows;
@@ -1630,85 +1719,12 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // The communication screen's pages with long texts, each with the dialogs it opens.
-    void communicationPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("dialog");
-        QTest::addColumn<int>("width");
-        const std::pair<const char*, QStringList> pages[] = {
-            {"send", {QString(), QStringLiteral("result")}},
-            {"logs", {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
-            {"templates",
-             {QString(), QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
-              QStringLiteral("import"), QStringLiteral("export")}},
-            {"credits", {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
-        for (const auto& [page, dialogs] : pages)
-            for (const QString& dialog : inPart(partOf(ScreenId::communication)) ? dialogs : QStringList())
-                for (int width : kWidths)
-                    QTest::addRow("%s %s at %d", page, dialog.isEmpty() ? "page" : qPrintable(dialog), width)
-                        << QString::fromLatin1(page) << dialog << width;
-    }
-    void communicationPages() {
-        QFETCH(QString, page);
-        QFETCH(QString, dialog);
-        QFETCH(int, width);
-        serveCommunication();
-        const auto theme = themed();
-        const auto window = std::make_unique<CommunicationScreen>(f.signedIn.context(), page);
-        QCOMPARE(window->currentPage()->key(), page);
-        window->resize(width, 860);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(f.server().waitForRequests(1, 30000));
-        AppErpTable* table = window->findChild<AppErpTable*>();
-        if (table)
-            QTRY_VERIFY(table->rowCount() > 0);
-        QStringList faults =
-            Waits::settled([&] { return layoutFaults(window.get()) + deadGaps(window.get()); });
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        if (dialog.isEmpty())
-            return;
-
-        AppModalDialog* shown = nullptr;
-        SubPage* shownPage = window->currentPage();
-        if (auto* send = qobject_cast<SendMessagePage*>(shownPage)) {
-            QTRY_VERIFY(send->isLoaded());
-            window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
-                ->setText(QStringLiteral("Reminder"));
-            window->findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
-                ->setPlainText(QStringLiteral("The fee is due."));
-            QTest::mouseClick(send->sendButton(), Qt::LeftButton);
-            QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) !=
-                        nullptr);
-        } else if (auto* logs = qobject_cast<LogsPage*>(shownPage)) {
-            shown =
-                dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
-        } else if (auto* templates = qobject_cast<TemplatesPage*>(shownPage)) {
-            const Json record = (*f.signedIn.store().communication().templates()).at(0);
-            if (dialog == QLatin1String("add"))
-                shown = templates->showForm();
-            else if (dialog == QLatin1String("edit"))
-                shown = templates->showForm(record);
-            else if (dialog == QLatin1String("delete"))
-                shown = templates->confirmDelete(record);
-            else if (dialog == QLatin1String("import"))
-                shown = templates->showImport();
-            else
-                shown = templates->exportCsv();
-        } else if (auto* credits = qobject_cast<CreditsPage*>(shownPage)) {
-            shown = dialog == QLatin1String("request") ? credits->showRequestDialog() : credits->exportCsv();
-        }
-        QVERIFY(shown);
-        faults = Waits::settled([&] { return layoutFaults(shown) + deadGaps(shown->card()); });
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The attendance pages of both screens with a loaded register and report.
+    // The attendance pages of the students screen with a loaded register and report.
     void attendancePages_data() {
         QTest::addColumn<bool>("studentsScreen");
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");
-        for (bool students : {false, true})
+        for (bool students : {true})
             for (const char* page : {"daily_attendance", "attendance_report"})
                 if (inPart(partOf(students ? ScreenId::students : ScreenId::attendance)))
                     for (int width : kWidths)
