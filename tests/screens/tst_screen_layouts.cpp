@@ -312,10 +312,12 @@ QStringList droppedKeptColumns(QWidget* window) {
 QStringList cutTexts(QWidget* window) {
     QStringList faults;
     for (ElidedLabel* label : window->findChildren<ElidedLabel*>())
-        if (label->isVisibleTo(window) && label->width() > 0 && label->isElided() &&
-            label->toolTip().isEmpty())
-            faults
-                << QStringLiteral("%1: text cut \"%2\" without a tooltip").arg(nameOf(label), label->text());
+        if (label->isVisibleTo(window) && !label->text().isEmpty() &&
+            (label->width() <= 0 || (label->isElided() && label->toolTip().isEmpty())))
+            faults << QStringLiteral("%1: text cut \"%2\" in %3 px, tooltip \"%4\"")
+                          .arg(nameOf(label), label->text())
+                          .arg(label->width())
+                          .arg(label->toolTip());
     // The chosen entry of a drop-down: shown whole in its field, or whole in its tooltip.
     for (QComboBox* box : window->findChildren<QComboBox*>()) {
         if (!box->isVisibleTo(window) || box->width() <= 0 || box->isEditable() ||

@@ -148,6 +148,7 @@ QWidget* StudentDirectoryPage::_buildBanner() {
     left->addWidget(pill);
     _bannerName = PageParts::elidedLabel(QString(), 15, QFont::Bold, QStringLiteral("text"));
     _bannerName->setObjectName(QStringLiteral("studentsBannerName"));
+    _bannerName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // whole while it fits
     left->addWidget(_bannerName);
     _bannerCount = plainLabel(QString(), 12, QFont::DemiBold, QStringLiteral("slate600"));
     _bannerCount->setObjectName(QStringLiteral("studentsBannerCount"));
