@@ -318,6 +318,19 @@ QStringList cutTexts(QWidget* window) {
                           .arg(nameOf(label), label->text())
                           .arg(label->width())
                           .arg(label->toolTip());
+    // A page's subtitle squeezed beside its buttons into more than two lines.
+    for (AppPageHeader* header : window->findChildren<AppPageHeader*>()) {
+        auto* subtitle = header->findChild<QLabel*>(QStringLiteral("pageSubtitle"));
+        if (!header->isVisibleTo(window) || !subtitle || !subtitle->isVisibleTo(window) ||
+            subtitle->width() <= 0)
+            continue;
+        const int lines = subtitle->heightForWidth(subtitle->width()) / subtitle->fontMetrics().lineSpacing();
+        if (lines > 2)
+            faults << QStringLiteral("%1: subtitle \"%2\" in %3 lines of %4 px")
+                          .arg(header->title(), subtitle->text())
+                          .arg(lines)
+                          .arg(subtitle->width());
+    }
     // The chosen entry of a drop-down: shown whole in its field, or whole in its tooltip.
     for (QComboBox* box : window->findChildren<QComboBox*>()) {
         if (!box->isVisibleTo(window) || box->width() <= 0 || box->isEditable() ||
