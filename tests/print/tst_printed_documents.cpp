@@ -284,6 +284,36 @@ private Q_SLOTS:
         QCOMPARE(next, 200);
     }
 
+    // The students directory wraps a long name, father's name and class within their cells instead
+    // of cutting them: every word is printed whole, nothing ends in an ellipsis, the column
+    // headings head every page and the page numbers count the taller rows.
+    void directoryWrapsLongTexts() {
+        Json rows = students(120);
+        rows[5]["first_name"] = "Venkatalakshmi Subramanian Ramachandran Iyengar Chidambaram";
+        rows[5]["name"] = "Venkatalakshmi Subramanian Ramachandran Iyengar Chidambaram";
+        rows[5]["father_name"] = "Srinivasaraghavan Padmanabhan Ramachandran Iyengar Chidambaram";
+        rows[5]["class_name"] = "Class 10 Science Stream with Computer Applications";
+        std::vector<const Json*> pointers;
+        for (const Json& row : rows)
+            pointers.push_back(&row);
+        StudentDirectoryPrint::Page page;
+        page.schoolName = QStringLiteral("Green Valley Public School");
+        PrintProbe probe;
+        const int pages = DirectorySheetPainter::paint(probe, pointers, page);
+        QCOMPARE(probe.pages(), pages);
+        QVERIFY(pages >= 3);
+        for (const char* word : {"Venkatalakshmi", "Chidambaram", "Srinivasaraghavan", "Padmanabhan",
+                                 "Applications", "MPS-2024-000120"})
+            QVERIFY2(probe.drewWhole(QString::fromLatin1(word)), word);
+        for (const PrintProbe::Text& t : probe.texts())
+            QVERIFY2(!t.text.contains(u'…'), qPrintable(QStringLiteral("\"%1\" is cut").arg(t.text)));
+        for (int at = 1; at <= pages; ++at) {
+            QVERIFY2(probe.countOn(at, QStringLiteral("Admission No")) == 1, qPrintable(QString::number(at)));
+            QVERIFY2(probe.countOn(at, QStringLiteral("%1/%2").arg(at).arg(pages)) == 1,
+                     qPrintable(QString::number(at)));
+        }
+    }
+
     // Bulk ID cards print at card size, as many pairs a page as the dialog promises, and the
     // watermark is drawn as shapes: no text of it reaches the printed file.
     void idCardsAtCardSize() {

@@ -10,6 +10,7 @@
 #include "screens/dashboard/DashboardRules.h"
 #include "screens/dashboard/DashboardScreen.h"
 #include "screens/dashboard/DashboardSplitRow.h"
+#include "screens/dashboard/DashboardTile.h"
 #include "screens/dashboard/IncomeExpenseBarPainter.h"
 #include "services/SyncService.h"
 #include "support/TestSupport.h"
@@ -38,6 +39,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <memory>
 
 // The dashboard page driven through its widgets, over a real cache and the fake school server.
@@ -342,9 +344,20 @@ private Q_SLOTS:
         auto* grid = find<DashboardAspectGrid>("statGrid");
         QCOMPARE(grid->columnCount(), DashboardRules::statColumns(available));
         QCOMPARE(find<DashboardSplitRow>("chartRow")->isSideBySide(), DashboardRules::sideBySide(available));
+        // The ratio's height, unless that cuts the tallest card's content or leaves more than the
+        // spare height over it.
         const QWidget* card = find("statCard_students");
         const double ratio = DashboardRules::statAspectRatio(available);
-        QVERIFY(qAbs(card->width() / ratio - card->height()) <= 1.0);
+        int content = 0;
+        for (const QWidget* tile : grid->findChildren<DashboardTile*>(QString(), Qt::FindDirectChildrenOnly))
+            content = qMax(content, tile->heightForWidth(card->width()));
+        const double expected = std::clamp(card->width() / ratio, double(content),
+                                           double(content + DashboardRules::statCardMostSpare));
+        QVERIFY2(qAbs(expected - card->height()) <= 1.0,
+                 qPrintable(QStringLiteral("%1 high, expected %2 (content %3)")
+                                .arg(card->height())
+                                .arg(expected)
+                                .arg(content)));
         const QWidget* chart = find("incomeExpenseCard");
         const QWidget* actions = find("quickActionsCard");
         if (DashboardRules::sideBySide(available)) {

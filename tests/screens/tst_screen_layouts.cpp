@@ -43,6 +43,7 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,6 +54,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -310,10 +312,43 @@ QStringList droppedKeptColumns(QWidget* window) {
 QStringList cutTexts(QWidget* window) {
     QStringList faults;
     for (ElidedLabel* label : window->findChildren<ElidedLabel*>())
-        if (label->isVisibleTo(window) && label->width() > 0 && label->isElided() &&
-            label->toolTip().isEmpty())
-            faults
-                << QStringLiteral("%1: text cut \"%2\" without a tooltip").arg(nameOf(label), label->text());
+        if (label->isVisibleTo(window) && !label->text().isEmpty() &&
+            (label->width() <= 0 || (label->isElided() && label->toolTip().isEmpty())))
+            faults << QStringLiteral("%1: text cut \"%2\" in %3 px, tooltip \"%4\"")
+                          .arg(nameOf(label), label->text())
+                          .arg(label->width())
+                          .arg(label->toolTip());
+    // A page's subtitle squeezed beside its buttons into more than two lines.
+    for (AppPageHeader* header : window->findChildren<AppPageHeader*>()) {
+        auto* subtitle = header->findChild<QLabel*>(QStringLiteral("pageSubtitle"));
+        if (!header->isVisibleTo(window) || !subtitle || !subtitle->isVisibleTo(window) ||
+            subtitle->width() <= 0)
+            continue;
+        const int lines = subtitle->heightForWidth(subtitle->width()) / subtitle->fontMetrics().lineSpacing();
+        if (lines > 2)
+            faults << QStringLiteral("%1: subtitle \"%2\" in %3 lines of %4 px")
+                          .arg(header->title(), subtitle->text())
+                          .arg(lines)
+                          .arg(subtitle->width());
+    }
+    // The chosen entry of a drop-down: shown whole in its field, or whole in its tooltip.
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        if (!box->isVisibleTo(window) || box->width() <= 0 || box->isEditable() ||
+            box->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = false;
+        option.currentText = box->currentText();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const int needed = box->fontMetrics().horizontalAdvance(box->currentText());
+        if (needed > field.width() + 2 && box->toolTip() != box->currentText())
+            faults << QStringLiteral("%1: entry cut \"%2\" (%3 px for %4) without a tooltip")
+                          .arg(nameOf(box), box->currentText())
+                          .arg(field.width())
+                          .arg(needed);
+    }
     // The texts of typed grids that take no typing (a student's name and number).
     for (QTableView* grid : window->findChildren<QTableView*>()) {
         if (!grid->isVisibleTo(window) || !grid->model())
@@ -405,6 +440,14 @@ QStringList hiddenWithRoom(QWidget* window) {
     return faults;
 }
 
+// The height a typed grid's heading, rows and sideways scroll bar take, frame included.
+int gridContentHeight(const QTableView* grid) {
+    const QHeaderView* heading = grid->horizontalHeader();
+    const QScrollBar* bar = grid->horizontalScrollBar();
+    return 2 * grid->frameWidth() + (heading->isVisible() ? heading->height() : 0) +
+           grid->verticalHeader()->length() + (bar->isVisible() ? bar->height() : 0);
+}
+
 // Cards much taller than what they show: a framed box whose parts, laid one under another at the
 // heights they need, leave more than 96 px of it empty. A part that takes the height given to it (a list that
 // scrolls, a text box) shows what it holds in it and counts whole.
@@ -413,11 +456,8 @@ QStringList tallCards(QWidget* root) {
 
     for (QFrame* card : root->findChildren<QFrame*>()) {
         QLayout* layout = card->layout();
-        // A tile of a grid that keeps an aspect ratio (the dashboard's key figures) is as tall as
-        // its width makes it.
         if (!card->isVisibleTo(root) || !layout || qobject_cast<QAbstractScrollArea*>(card) ||
-            card->height() < 160 ||
-            (card->parentWidget() && card->parentWidget()->inherits("DashboardAspectGrid")))
+            card->height() < 160)
             continue;
         auto* box = qobject_cast<QVBoxLayout*>(layout);
         // A message held in the middle of its card (stretches above and below it) is placed so.
@@ -443,7 +483,10 @@ QStringList tallCards(QWidget* root) {
             const bool fills = qobject_cast<QAbstractScrollArea*>(w) != nullptr ||
                                (w && (w->sizePolicy().verticalPolicy() & QSizePolicy::ExpandFlag));
             const int width = item->geometry().width();
-            const int wants = fills ? item->geometry().height()
+            // A typed grid shows its rows: taller than its heading and rows it shows an empty band.
+            const auto* grid = qobject_cast<const QTableView*>(w);
+            const int wants = grid    ? std::min(item->geometry().height(), gridContentHeight(grid))
+                              : fills ? item->geometry().height()
                               : item->hasHeightForWidth()
                                   ? item->heightForWidth(width)
                                   : std::max(item->sizeHint().height(), item->minimumSize().height());
@@ -673,8 +716,9 @@ class ScreenLayoutsTest final : public QObject {
     Fixture f;
 
     void seedSchool() {
-        f.seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","start_date":"2025-04-01",
-            "end_date":"2026-03-31","status":"Active","is_current_session":true}])"));
+        // A long session name: the top bar and the session switch ("… (Default)") show it whole.
+        f.seed("sessions", Json::parse(R"json([{"id":1,"name":"2025-2026 Senior Secondary Wing",
+            "start_date":"2025-04-01","end_date":"2026-03-31","status":"Active","is_current_session":true}])json"));
         f.seed("classes", Json::parse(R"([{"id":3,"class_name":"Class 10 Science Stream","class_code":"C10S",
             "sort_order":10,"status":"Active","sections_count":2,"students_count":41}])"));
         f.seed("sections", Json::parse(R"([{"id":7,"class_id":3,"section_name":"A","status":"Active"}])"));
@@ -929,6 +973,12 @@ class ScreenLayoutsTest final : public QObject {
             "admission_number":"ADM-2025-0001"},"present":18,"absent":2,"late":1,"half_day":1,"total":22}]})")));
     }
 
+    // The school with the attendance register and report of one student.
+    void seedAttendance() {
+        seedSchool();
+        serveAttendance();
+    }
+
     // The student portal's views with long texts.
     void servePortal() {
         const auto serve = [this](const QString& path, const char* data) {
@@ -1175,6 +1225,89 @@ class ScreenLayoutsTest final : public QObject {
                                    return fees ? fees->showProofDialog(4500) : nullptr;
                                }}};
             r.push_back(portal);
+            // The communication pages with long texts, each with the dialogs it opens.
+            const auto communicationLoaded = [](PillModuleScreen& s, ScreenLayoutsTest& t) {
+                AppErpTable* table = s.findChild<AppErpTable*>();
+                return t.f.server().requestCount() >= 1 && (!table || table->rowCount() > 0);
+            };
+            ScreenRow communication{ScreenId::communication, &ScreenLayoutsTest::serveCommunication,
+                                    make<CommunicationScreen>(), communicationLoaded, Gaps::screen};
+            const auto templateRecord = [](ScreenLayoutsTest& t) {
+                return (*t.f.signedIn.store().communication().templates()).at(0);
+            };
+            communication.dialogs = {
+                {QStringLiteral("send"), QStringLiteral("result"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* send = qobject_cast<SendMessagePage*>(s.currentPage());
+                     if (!send || !Waits::until([send] { return send->isLoaded(); }))
+                         return nullptr;
+                     s.findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
+                         ->setText(QStringLiteral("Reminder"));
+                     s.findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
+                         ->setPlainText(QStringLiteral("The fee is due."));
+                     QTest::mouseClick(send->sendButton(), Qt::LeftButton);
+                     AppModalDialog* shown = nullptr;
+                     Waits::until([&] {
+                         return (shown = ScreenDrivers::dialog(&s, QStringLiteral("sendResult"))) != nullptr;
+                     });
+                     return shown;
+                 }},
+                {QStringLiteral("logs"), QStringLiteral("detail"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                     return logs ? logs->showDetail(logs->logs().at(0)) : nullptr;
+                 }},
+                {QStringLiteral("logs"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                     return logs ? logs->exportCsv() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("add"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showForm() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("edit"),
+                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showForm(templateRecord(t)) : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("delete"),
+                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->confirmDelete(templateRecord(t)) : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("import"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->showImport() : nullptr;
+                 }},
+                {QStringLiteral("templates"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                     return templates ? templates->exportCsv() : nullptr;
+                 }},
+                {QStringLiteral("credits"), QStringLiteral("request"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                     return credits ? credits->showRequestDialog() : nullptr;
+                 }},
+                {QStringLiteral("credits"), QStringLiteral("export"),
+                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                     return credits ? credits->exportCsv() : nullptr;
+                 }}};
+            r.push_back(communication);
+            // The attendance pages with a loaded register and report (a register's table is built
+            // after the page's first frame).
+            r.push_back(ScreenRow{
+                ScreenId::attendance, &ScreenLayoutsTest::seedAttendance, make<AttendanceScreen>(),
+                [](PillModuleScreen& s, ScreenLayoutsTest&) {
+                    const bool daily = s.currentSubpage() == QLatin1String("daily_attendance");
+                    auto* table = s.findChild<AppErpTable*>(daily ? QStringLiteral("attendanceDailyTable")
+                                                                  : QStringLiteral("attendanceReportTable"));
+                    return table && table->isVisible() && table->rowCount() > 0;
+                }});
             return r;
         }();
         return rows;
@@ -1601,85 +1734,12 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
-    // The communication screen's pages with long texts, each with the dialogs it opens.
-    void communicationPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("dialog");
-        QTest::addColumn<int>("width");
-        const std::pair<const char*, QStringList> pages[] = {
-            {"send", {QString(), QStringLiteral("result")}},
-            {"logs", {QString(), QStringLiteral("detail"), QStringLiteral("export")}},
-            {"templates",
-             {QString(), QStringLiteral("add"), QStringLiteral("edit"), QStringLiteral("delete"),
-              QStringLiteral("import"), QStringLiteral("export")}},
-            {"credits", {QString(), QStringLiteral("request"), QStringLiteral("export")}}};
-        for (const auto& [page, dialogs] : pages)
-            for (const QString& dialog : inPart(partOf(ScreenId::communication)) ? dialogs : QStringList())
-                for (int width : kWidths)
-                    QTest::addRow("%s %s at %d", page, dialog.isEmpty() ? "page" : qPrintable(dialog), width)
-                        << QString::fromLatin1(page) << dialog << width;
-    }
-    void communicationPages() {
-        QFETCH(QString, page);
-        QFETCH(QString, dialog);
-        QFETCH(int, width);
-        serveCommunication();
-        const auto theme = themed();
-        const auto window = std::make_unique<CommunicationScreen>(f.signedIn.context(), page);
-        QCOMPARE(window->currentPage()->key(), page);
-        window->resize(width, 860);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(f.server().waitForRequests(1, 30000));
-        AppErpTable* table = window->findChild<AppErpTable*>();
-        if (table)
-            QTRY_VERIFY(table->rowCount() > 0);
-        QStringList faults =
-            Waits::settled([&] { return layoutFaults(window.get()) + deadGaps(window.get()); });
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        if (dialog.isEmpty())
-            return;
-
-        AppModalDialog* shown = nullptr;
-        SubPage* shownPage = window->currentPage();
-        if (auto* send = qobject_cast<SendMessagePage*>(shownPage)) {
-            QTRY_VERIFY(send->isLoaded());
-            window->findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
-                ->setText(QStringLiteral("Reminder"));
-            window->findChild<QPlainTextEdit*>(QStringLiteral("commSendMessage"))
-                ->setPlainText(QStringLiteral("The fee is due."));
-            QTest::mouseClick(send->sendButton(), Qt::LeftButton);
-            QTRY_VERIFY((shown = ScreenDrivers::dialog(window.get(), QStringLiteral("sendResult"))) !=
-                        nullptr);
-        } else if (auto* logs = qobject_cast<LogsPage*>(shownPage)) {
-            shown =
-                dialog == QLatin1String("detail") ? logs->showDetail(logs->logs().at(0)) : logs->exportCsv();
-        } else if (auto* templates = qobject_cast<TemplatesPage*>(shownPage)) {
-            const Json record = (*f.signedIn.store().communication().templates()).at(0);
-            if (dialog == QLatin1String("add"))
-                shown = templates->showForm();
-            else if (dialog == QLatin1String("edit"))
-                shown = templates->showForm(record);
-            else if (dialog == QLatin1String("delete"))
-                shown = templates->confirmDelete(record);
-            else if (dialog == QLatin1String("import"))
-                shown = templates->showImport();
-            else
-                shown = templates->exportCsv();
-        } else if (auto* credits = qobject_cast<CreditsPage*>(shownPage)) {
-            shown = dialog == QLatin1String("request") ? credits->showRequestDialog() : credits->exportCsv();
-        }
-        QVERIFY(shown);
-        faults = Waits::settled([&] { return layoutFaults(shown) + deadGaps(shown->card()); });
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The attendance pages of both screens with a loaded register and report.
+    // The attendance pages of the students screen with a loaded register and report.
     void attendancePages_data() {
         QTest::addColumn<bool>("studentsScreen");
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");
-        for (bool students : {false, true})
+        for (bool students : {true})
             for (const char* page : {"daily_attendance", "attendance_report"})
                 if (inPart(partOf(students ? ScreenId::students : ScreenId::attendance)))
                     for (int width : kWidths)

@@ -25,11 +25,31 @@ void DashboardAspectGrid::addWidget(QWidget* widget) {
     place();
 }
 
+void DashboardAspectGrid::setMostSpareHeight(int px) {
+    _mostSpare = px;
+    updateGeometry();
+    place();
+}
+
+int DashboardAspectGrid::contentHeight(int cellWidth) const {
+    int needed = 0;
+    for (const auto& cell : _cells)
+        if (cell)
+            needed = std::max(needed, cell->hasHeightForWidth() ? cell->heightForWidth(cellWidth)
+                                                                : cell->sizeHint().height());
+    return needed;
+}
+
 QSize DashboardAspectGrid::cellSize(int width) const {
     const int columns = std::max(1, _columns(width));
     const double cellWidth = std::max(0.0, (width - _spacing * (columns - 1)) / double(columns));
     const double ratio = _ratio(width);
-    return {int(std::floor(cellWidth)), int(std::round(ratio > 0 ? cellWidth / ratio : cellWidth))};
+    int height = int(std::round(ratio > 0 ? cellWidth / ratio : cellWidth));
+    if (_mostSpare >= 0) {
+        const int content = contentHeight(int(std::floor(cellWidth)));
+        height = std::clamp(height, content, content + _mostSpare);
+    }
+    return {int(std::floor(cellWidth)), height};
 }
 
 int DashboardAspectGrid::heightForWidth(int width) const {
@@ -58,8 +78,12 @@ void DashboardAspectGrid::resizeEvent(QResizeEvent* event) {
 }
 
 bool DashboardAspectGrid::event(QEvent* event) {
-    if (event->type() == QEvent::LayoutRequest)
+    if (event->type() == QEvent::LayoutRequest) {
+        // A cell's content changed its height (a text, the font scale): the rows may follow it.
+        if (_mostSpare >= 0 && heightForWidth(width()) != height())
+            updateGeometry();
         place();
+    }
     return QWidget::event(event);
 }
 

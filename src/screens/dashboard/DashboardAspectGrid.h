@@ -8,6 +8,8 @@
 
 // A grid of equally sized cells whose column count and width-to-height ratio follow the grid's
 // own width. It is exactly as tall as its rows (height for width) and never scrolls by itself.
+// With a limit on spare height, a row is never shorter than its tallest cell's content needs and
+// never more than the limit taller: the ratio gives way rather than cut or leave an empty band.
 class DashboardAspectGrid final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardAspectGrid)
@@ -19,6 +21,8 @@ public:
 
     // The grid takes ownership.
     void addWidget(QWidget* widget);
+    // At most `px` of a cell's height left over its content (-1: the ratio alone, the default).
+    void setMostSpareHeight(int px);
     int columnCount() const { return _columns(width()); }
     int columnsFor(int width) const { return _columns(width); }
     QSize cellSize(int width) const;
@@ -34,9 +38,12 @@ protected:
 
 private:
     void place();
+    // The height the tallest cell's content needs at a cell width.
+    int contentHeight(int cellWidth) const;
 
     Columns _columns;
     Ratio _ratio;
     int _spacing = 0;
+    int _mostSpare = -1;
     QList<QPointer<QWidget>> _cells;
 };

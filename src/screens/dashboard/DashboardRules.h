@@ -16,6 +16,9 @@ public:
     static int statColumns(double availableWidth);
     // Width-to-height ratio of a key-figure card.
     static double statAspectRatio(double availableWidth);
+    // A key-figure card is as tall as its ratio makes it, but leaves at most this much height
+    // over its content (a wide card would otherwise show an empty band between its lines).
+    static constexpr int statCardMostSpare = 40;
     // Chart and quick actions, and the two recent cards, stand side by side from 992.
     static bool sideBySide(double availableWidth);
     // Inner padding of a key-figure card: 14 in a window narrower than 600, else 18.

@@ -308,6 +308,7 @@ void DashboardScreen::_buildBody(const View& view) {
     auto* stats = new DashboardAspectGrid(&DashboardRules::statColumns, &DashboardRules::statAspectRatio,
                                           DashboardRules::gap);
     stats->setObjectName(QStringLiteral("statGrid"));
+    stats->setMostSpareHeight(DashboardRules::statCardMostSpare);
     const auto go = [this](const DashboardRules::Target& t) { return [this, t] { requestRoute(t.route); }; };
     QWidget* sessionCard =
         _buildTopStatCard(QStringLiteral("Active student context is bounded to this session."),

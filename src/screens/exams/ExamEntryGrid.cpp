@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -179,6 +180,47 @@ void ExamEntryGrid::setGrid(std::vector<ExamEntryColumn> columns, int rows) {
         _widths.push_back(c.width);
     _model->setGrid(std::move(columns), rows);
     _sizeColumns();
+    _followRows();
+}
+
+void ExamEntryGrid::setHeightFollowsRows(int least, int most) {
+    _least = least;
+    _most = most;
+    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    // A sideways bar that comes or goes takes or gives back a row's height.
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &ExamEntryGrid::_followRows,
+            Qt::UniqueConnection);
+    _followRows();
+}
+
+int ExamEntryGrid::rowsHeight() const {
+    const QHeaderView* heading = horizontalHeader();
+    const QScrollBar* bar = horizontalScrollBar();
+    return 2 * frameWidth() + std::max(heading->minimumHeight(), heading->sizeHint().height()) +
+           verticalHeader()->length() + (bar->maximum() > 0 ? bar->sizeHint().height() : 0);
+}
+
+QSize ExamEntryGrid::sizeHint() const {
+    QSize hint = QTableView::sizeHint();
+    if (_least >= 0)
+        hint.setHeight(std::min(rowsHeight(), _most));
+    return hint;
+}
+
+QSize ExamEntryGrid::minimumSizeHint() const {
+    QSize least = QTableView::minimumSizeHint();
+    if (_least >= 0)
+        least.setHeight(std::min(rowsHeight(), _least));
+    return least;
+}
+
+void ExamEntryGrid::_followRows() {
+    if (_least < 0)
+        return;
+    const int rows = rowsHeight();
+    setMinimumHeight(std::min(rows, _least));
+    setMaximumHeight(rows);
+    updateGeometry();
 }
 
 void ExamEntryGrid::_sizeColumns() {
@@ -207,8 +249,10 @@ void ExamEntryGrid::_sizeColumns() {
 
 void ExamEntryGrid::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         _sizeColumns();
+        _followRows();
+    }
 }
 
 QModelIndex ExamEntryGrid::cellOf(const QHash<QString, int>& rows, const QString& rowKey,

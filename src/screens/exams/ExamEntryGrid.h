@@ -16,6 +16,9 @@ class ExamEntryGrid final : public QTableView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ExamEntryGrid)
 public:
+    // The height a page gives a grid of many rows (they scroll within it).
+    static constexpr int mostHeight = 640;
+
     explicit ExamEntryGrid(const QString& objectName, QWidget* parent = nullptr);
 
     ExamEntryModel* entries() const { return _model; }
@@ -33,6 +36,15 @@ public:
     // Moves the current cell `rows` rows down (up when negative) in its column, when there is such
     // a row.
     void moveRows(int rows);
+    // The grid asks for the height of its heading and rows, at most `most` (more rows scroll within
+    // it), and is never taller than them: a few rows leave no empty band under them. It may be
+    // squeezed to `least` (less when its rows need less).
+    void setHeightFollowsRows(int least, int most);
+    // The height of the heading, the rows and a sideways scroll bar while one is needed.
+    int rowsHeight() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -40,7 +52,11 @@ protected:
 private:
     // The columns' widths at the text scale of now.
     void _sizeColumns();
+    // Bounds the height by the rows (setHeightFollowsRows).
+    void _followRows();
 
     ExamEntryModel* _model = nullptr;
     std::vector<int> _widths; // at a text scale of 1
+    int _least = -1;          // the rows bound the height when not negative
+    int _most = 0;
 };

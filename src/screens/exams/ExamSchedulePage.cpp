@@ -140,8 +140,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     new WidthSwitch(barBox, bar, 650);
     cardLayout->addWidget(barBox);
     _grid = new ExamEntryGrid(QStringLiteral("scheduleGrid"));
-    _grid->setMinimumHeight(200);
-    cardLayout->addWidget(_grid, 1);
+    _grid->setHeightFollowsRows(200, ExamEntryGrid::mostHeight);
+    cardLayout->addWidget(_grid);
     auto* bottomBox = new QWidget();
     auto* bottom = new QHBoxLayout(bottomBox);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -159,7 +159,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     bottom->addWidget(_saveBottom, 0, Qt::AlignVCenter);
     new WidthSwitch(bottomBox, bottom, 650);
     cardLayout->addWidget(bottomBox);
-    column->addWidget(card, 1);
+    column->addWidget(card);
+    column->addStretch(1);
     setBody(body);
 }
 

@@ -129,12 +129,13 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     new WidthSwitch(barBox, bar, 650);
     cardLayout->addWidget(barBox);
     _grid = new ExamEntryGrid(QStringLiteral("marksGrid"));
-    _grid->setMinimumHeight(220);
-    cardLayout->addWidget(_grid, 1);
+    _grid->setHeightFollowsRows(220, ExamEntryGrid::mostHeight);
+    cardLayout->addWidget(_grid);
     cardLayout->addWidget(PageParts::wrappedLabel(
         QStringLiteral("Marks saved here automatically update results calculation and student marksheets."),
         12, 400, QStringLiteral("slate500")));
-    column->addWidget(card, 1);
+    column->addWidget(card);
+    column->addStretch(1);
     setBody(body);
 }
 

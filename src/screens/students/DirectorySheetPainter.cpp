@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,31 @@ void text(QPainter& p, const QRectF& rect, const QString& value, const QFont& fo
     p.setPen(color);
     p.drawText(rect, static_cast<int>(align),
                QFontMetricsF(font, p.device()).elidedText(value, Qt::ElideRight, rect.width()));
+}
+
+// A line of a student's cell: wrapped within the cell's width when it is longer, never cut.
+struct Line {
+    QString text;
+    const QFont* font;
+    QColor color;
+};
+struct Cell {
+    std::vector<Line> lines;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+double lineHeight(const Line& line, double width, const QPaintDevice* device) {
+    const QFontMetricsF metrics(*line.font, device);
+    if (metrics.horizontalAdvance(line.text) <= width)
+        return metrics.height();
+    return DocumentPrinter::wrappedHeight(*line.font, width, line.text, device);
+}
+
+double cellHeight(const Cell& cell, double width, const QPaintDevice* device) {
+    double height = 0;
+    for (const Line& line : cell.lines)
+        height += lineHeight(line, width, device);
+    return height;
 }
 
 } // namespace
@@ -58,15 +84,55 @@ int DirectorySheetPainter::paint(QPagedPaintDevice& device, const std::vector<co
     for (std::size_t i = 0; i < kColumns.size(); ++i)
         x[i + 1] = x[i] + kColumns[i].share * width;
 
+    const auto cellWidth = [&](std::size_t c) { return x[c + 1] - x[c] - 2 * unit; };
+    static const Json empty = Json::object();
     const int count = static_cast<int>(rows.size());
+    // A student's cells; the father's name and the roll number stand under the name and number.
+    const auto cellsOf = [&](int index) {
+        const Json* entry = rows[static_cast<std::size_t>(index)];
+        const StudentDirectoryPrint::Row r = StudentDirectoryPrint::row(entry ? *entry : empty, index + 1);
+        std::array<Cell, kColumns.size()> cells;
+        cells[0].lines = {{QString::number(index + 1), &body, grey}};
+        cells[1].lines = {{r.admissionNumber, &bold, ink},
+                          {QStringLiteral("Roll: ") + r.rollNumber, &small, grey}};
+        cells[2].lines = {{r.initials + QStringLiteral("  ") + r.name, &bold, ink}};
+        if (!r.fatherName.isEmpty())
+            cells[2].lines.push_back({r.fatherName, &small, grey});
+        cells[3].lines = {{r.classSection, &body, ink}};
+        cells[4].lines = {{r.mobile, &body, ink}};
+        cells[5].lines = {
+            {r.status, &bold, r.active ? QColor(AppColors::green700) : QColor(AppColors::slate600)}};
+        cells[6].lines = {{QStringLiteral("--"), &body, grey}};
+        cells[6].align = Qt::AlignHCenter;
+        return cells;
+    };
+    // Each row as tall as its longest cell wraps to (at least rowHeight), and whole on one page.
+    const double pad = 1.5 * unit;
+    std::vector<double> heights(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto cells = cellsOf(i);
+        double tallest = 0;
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            tallest = std::max(tallest, cellHeight(cells[c], cellWidth(c), &device));
+        heights[static_cast<std::size_t>(i)] = std::max(rowHeight, tallest + 2 * pad);
+    }
     const double headingHeight = 27 * unit;
-    const int firstRows =
-        std::max(1, static_cast<int>((height - footerHeight - headingHeight - headerHeight) / rowHeight));
-    const int otherRows = std::max(1, static_cast<int>((height - footerHeight - headerHeight) / rowHeight));
-    const int total = count <= firstRows ? 1 : 1 + (count - firstRows + otherRows - 1) / otherRows;
+    const double bottom = height - footerHeight;
+    std::vector<int> pageStarts{0};
+    {
+        double y = headingHeight + headerHeight;
+        for (int i = 0; i < count; ++i) {
+            const double h = heights[static_cast<std::size_t>(i)];
+            if (y + h > bottom && i > pageStarts.back()) {
+                pageStarts.push_back(i);
+                y = headerHeight;
+            }
+            y += h;
+        }
+    }
+    const int total = static_cast<int>(pageStarts.size());
     int pages = 0;
     int index = 0;
-    static const Json empty = Json::object();
     do {
         if (pages > 0)
             device.newPage();
@@ -87,33 +153,28 @@ int DirectorySheetPainter::paint(QPagedPaintDevice& device, const std::vector<co
         }
         p.fillRect(QRectF(0, y, width, headerHeight), QColor(AppColors::slate50));
         for (std::size_t c = 0; c < kColumns.size(); ++c)
-            text(p, QRectF(x[c] + unit, y, x[c + 1] - x[c] - 2 * unit, headerHeight),
+            text(p, QRectF(x[c] + unit, y, cellWidth(c), headerHeight),
                  QString::fromLatin1(kColumns[c].title), bold, ink);
         y += headerHeight;
         p.setPen(line);
         p.drawLine(QPointF(0, y), QPointF(width, y));
-        const int last = std::min(count, index + (pages == 1 ? firstRows : otherRows));
+        const int last = pages < total ? pageStarts[static_cast<std::size_t>(pages)] : count;
         while (index < last) {
-            const Json* entry = rows[static_cast<std::size_t>(index)];
-            const StudentDirectoryPrint::Row r =
-                StudentDirectoryPrint::row(entry ? *entry : empty, index + 1);
-            const double half = rowHeight / 2;
-            auto cell = [&](std::size_t c) {
-                return QRectF(x[c] + unit, y, x[c + 1] - x[c] - 2 * unit, half);
-            };
-            auto lower = [&](std::size_t c) { return cell(c).translated(0, half); };
-            text(p, cell(0).united(lower(0)), QString::number(index + 1), body, grey);
-            text(p, cell(1), r.admissionNumber, bold, ink);
-            text(p, lower(1), QStringLiteral("Roll: ") + r.rollNumber, small, grey);
-            text(p, cell(2), r.initials + QStringLiteral("  ") + r.name, bold, ink);
-            if (!r.fatherName.isEmpty())
-                text(p, lower(2), r.fatherName, small, grey);
-            text(p, cell(3).united(lower(3)), r.classSection, body, ink);
-            text(p, cell(4).united(lower(4)), r.mobile, body, ink);
-            text(p, cell(5).united(lower(5)), r.status, bold,
-                 r.active ? QColor(AppColors::green700) : QColor(AppColors::slate600));
-            text(p, cell(6).united(lower(6)), QStringLiteral("--"), body, grey, Qt::AlignCenter);
-            y += rowHeight;
+            const double rowH = heights[static_cast<std::size_t>(index)];
+            const auto cells = cellsOf(index);
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const double w = cellWidth(c);
+                double top = y + (rowH - cellHeight(cells[c], w, &device)) / 2;
+                for (const Line& l : cells[c].lines) {
+                    const double h = lineHeight(l, w, &device);
+                    p.setFont(*l.font);
+                    p.setPen(l.color);
+                    p.drawText(QRectF(x[c] + unit, top, w, h), l.text,
+                               DocumentPrinter::wrapping(cells[c].align | Qt::AlignTop));
+                    top += h;
+                }
+            }
+            y += rowH;
             p.setPen(line);
             p.drawLine(QPointF(0, y), QPointF(width, y));
             ++index;

@@ -31,6 +31,7 @@
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
 #include "widgets/table/AppErpTable.h"
+#include "widgets/table/ElidedLabel.h"
 #include "widgets/table/RecordActionsColumn.h"
 #include "widgets/table/RecordCells.h"
 
@@ -145,8 +146,9 @@ QWidget* StudentDirectoryPage::_buildBanner() {
     pill->setStyleSheet(AppTheme::css(
         QStringLiteral("color: @primary; background: @indigo50; border-radius: 10px; padding: 3px 10px;")));
     left->addWidget(pill);
-    _bannerName = plainLabel(QString(), 15, QFont::Bold, QStringLiteral("text"));
+    _bannerName = PageParts::elidedLabel(QString(), 15, QFont::Bold, QStringLiteral("text"));
     _bannerName->setObjectName(QStringLiteral("studentsBannerName"));
+    _bannerName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // whole while it fits
     left->addWidget(_bannerName);
     _bannerCount = plainLabel(QString(), 12, QFont::DemiBold, QStringLiteral("slate600"));
     _bannerCount->setObjectName(QStringLiteral("studentsBannerCount"));
@@ -161,7 +163,9 @@ QWidget* StudentDirectoryPage::_buildBanner() {
     right->addWidget(
         plainLabel(QStringLiteral("Switch Session: "), 13, QFont::Medium, QStringLiteral("slate600")));
     _bannerSessions = combo(QStringLiteral("studentsSessionSwitch"));
-    _bannerSessions->setMaximumWidth(180);
+    // As wide as its longest entry ("2026-2027 (Default)" read whole); its tooltip holds the entry.
+    _bannerSessions->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(_bannerSessions, &QComboBox::currentTextChanged, _bannerSessions, &QWidget::setToolTip);
     connect(_bannerSessions, &QComboBox::activated, this, [this](int index) {
         const Json id = _sessionChoices.valueAt(index);
         if (!Record::id(id).isEmpty())

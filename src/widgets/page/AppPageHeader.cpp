@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The header is as high as its lines at its width: buttons that wrap onto another line take it
@@ -246,7 +248,10 @@ bool AppPageHeader::needsWrap(int width) const {
     for (const QWidget* w : shown)
         buttonsWidth += w->sizeHint().width();
     const int titleWidth = _title->fontMetrics().horizontalAdvance(_title->text()) + 4;
-    return width - 16 - buttonsWidth < titleWidth;
+    // Beside the buttons the subtitle takes at most two lines; else it goes under them.
+    const int subtitleWidth =
+        _subtitle->isHidden() ? 0 : _subtitle->fontMetrics().horizontalAdvance(_subtitle->text()) / 2 + 24;
+    return width - 16 - buttonsWidth < std::max(titleWidth, subtitleWidth);
 }
 
 void AppPageHeader::resizeEvent(QResizeEvent* event) {
