@@ -619,6 +619,14 @@ JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {
     return value;
 }
 
+bool SyncService::isCachedReady(const QString& key) {
+    return !LocalStorage::isCachedDataPending(key);
+}
+
+bool SyncService::cachedReadyOrLater(const QString& key, QObject* context, std::function<void()> ready) {
+    return LocalStorage::whenCachedDataReady(key, context, std::move(ready));
+}
+
 bool SyncService::setCached(const QString& key, Json value) {
     return setCached(key, std::make_shared<const Json>(std::move(value)));
 }

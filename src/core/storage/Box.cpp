@@ -741,7 +741,8 @@ void decodeNext(std::shared_ptr<PendingValues> left, std::size_t next) {
 
 bool Box::whenReady(const BoxKey& key, std::function<void()> ready) const {
     const auto it = _index.find(key);
-    if (it == _index.end() || !it->second.pending || it->second.pending->done.load(std::memory_order_acquire)) {
+    if (it == _index.end() || !it->second.pending ||
+        it->second.pending->done.load(std::memory_order_acquire)) {
         ready();
         return true;
     }

@@ -1277,7 +1277,8 @@ private Q_SLOTS:
         QVERIFY(box->put(key, loaded));
         QVERIFY(box->flush(&error));
         QCOMPARE(box->patchCount(key), patches + 1);
-        QVERIFY2(box->endOfFile() - start < whole / 10, qPrintable(QString::number(box->endOfFile() - start)));
+        QVERIFY2(box->endOfFile() - start < whole / 10,
+                 qPrintable(QString::number(box->endOfFile() - start)));
         const Json expected = *loaded;
         box->close();
         box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
