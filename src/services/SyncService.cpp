@@ -623,6 +623,10 @@ bool SyncService::isCachedReady(const QString& key) {
     return !LocalStorage::isCachedDataPending(key);
 }
 
+QStringList SyncService::cachedListsBeingRead() {
+    return LocalStorage::pendingCachedKeys(bigCachedValueBytes);
+}
+
 bool SyncService::cachedReadyOrLater(const QString& key, QObject* context, std::function<void()> ready) {
     return LocalStorage::whenCachedDataReady(key, context, std::move(ready));
 }

@@ -197,8 +197,9 @@ private Q_SLOTS:
         QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"),
                                 Json{{"metrics", Json{{"today_collected_fees", 5}}}}));
         QVERIFY(sync->setCached(QStringLiteral("staff_list"), Json::parse("[{}, {}]")));
-        QVERIFY(sync->setCached(QStringLiteral("students_list"),
-                                Json::parse(R"([{"first_name": "Asha", "last_name": "Rao", "admission_no": "A-7"}, {}, {}])")));
+        QVERIFY(sync->setCached(
+            QStringLiteral("students_list"),
+            Json::parse(R"([{"first_name": "Asha", "last_name": "Rao", "admission_no": "A-7"}, {}, {}])")));
         QVERIFY(sync->setCached(QStringLiteral("fees_collections"),
                                 Json::parse(R"([{"receipt_number": "R-9", "paid_amount": 250}])")));
         LocalStorage::close();

@@ -712,6 +712,15 @@ bool Box::isReady(const BoxKey& key) const {
            (!it->second.pending || it->second.pending->done.load(std::memory_order_acquire));
 }
 
+std::vector<BoxKey> Box::pendingKeys(quint64 bytes) const {
+    std::vector<BoxKey> keys;
+    for (const auto& [key, entry] : _index)
+        if (entry.pending && !entry.pending->done.load(std::memory_order_acquire) &&
+            entry.pending->bytes() >= bytes)
+            keys.push_back(key);
+    return keys;
+}
+
 JsonPtr Box::takeValue(Entry& entry) {
     JsonPtr value = std::move(entry.value);
     if (entry.pending)

@@ -115,6 +115,8 @@ public:
     std::shared_ptr<const void> mark(const BoxKey& key) const;
     // Whether the key's value is in memory (get() answers it without decoding).
     bool isReady(const BoxKey& key) const;
+    // The keys whose values are still in the file, at least `bytes` of frames each.
+    std::vector<BoxKey> pendingKeys(quint64 bytes) const;
     // Decodes the values not decoded yet on the tree thread, smallest first and one per task, so
     // that other work on that thread waits for one value at most. Values replaced or removed
     // meanwhile are skipped.

@@ -388,6 +388,15 @@ bool LocalStorage::isCachedDataPending(const QString& key) {
     return state().cacheBox->contains(boxKey) && !state().cacheBox->isReady(boxKey);
 }
 
+QStringList LocalStorage::pendingCachedKeys(quint64 bytes) {
+    QStringList keys;
+    if (!isOpen())
+        return keys;
+    for (const BoxKey& key : state().cacheBox->pendingKeys(bytes))
+        keys << BoxCodec::keyText(key);
+    return keys;
+}
+
 bool LocalStorage::whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready) {
     if (!isCachedDataPending(key))
         return true;

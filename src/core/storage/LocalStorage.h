@@ -69,6 +69,8 @@ public:
     static bool isCachedDataReady(const QString& key);
     // A stored value that is not in memory yet (getCachedData() would decode it).
     static bool isCachedDataPending(const QString& key);
+    // The pending keys whose stored values take at least `bytes` each.
+    static QStringList pendingCachedKeys(quint64 bytes);
     // Makes the key's value ready off this thread without waiting for it: true when it is ready
     // already (or absent), else `ready` is called later on the UI thread, while `context` lives.
     static bool whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready);
