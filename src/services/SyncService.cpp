@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QPromise>
 #include <QTimer>
 #include <QUuid>
 
@@ -394,6 +395,19 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     }
     // Records whose changes wait in the queue keep their local form until those are pushed or refused.
     value = PendingChanges::overFetched(key, std::move(value), currentUserKey(), currentSchoolKey());
+    // The list the answer replaces, when still in the cache file, is decoded off this thread first.
+    if (LocalStorage::isCachedDataPending(key)) {
+        auto decoded = std::make_shared<QPromise<void>>();
+        QFuture<void> ready = decoded->future();
+        decoded->start();
+        if (LocalStorage::whenCachedDataReady(key, this, [decoded] { decoded->finish(); }))
+            decoded->finish();
+        co_await ready;
+        if (!self)
+            co_return;
+        if (changedSinceAsked())
+            co_return;
+    }
     // An unchanged list is not written again; a failed write keeps the previous value silently.
     JsonPtr previous = LocalStorage::getCachedData(key);
     if (!BoxCodec::encodedSizeReaches(value, kWorkerCacheThreshold)) {
@@ -617,6 +631,18 @@ JsonPtr SyncService::getCached(const QString& key, JsonPtr fallback) const {
     if (!value || value->is_null())
         return fallback;
     return value;
+}
+
+bool SyncService::isCachedReady(const QString& key) {
+    return !LocalStorage::isCachedDataPending(key);
+}
+
+QStringList SyncService::cachedListsBeingRead() {
+    return LocalStorage::pendingCachedKeys(bigCachedValueBytes);
+}
+
+bool SyncService::cachedReadyOrLater(const QString& key, QObject* context, std::function<void()> ready) {
+    return LocalStorage::whenCachedDataReady(key, context, std::move(ready));
 }
 
 bool SyncService::setCached(const QString& key, Json value) {

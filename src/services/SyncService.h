@@ -136,6 +136,14 @@ public:
 
     // The cached value (shared, not copied), or `fallback` when absent or null.
     JsonPtr getCached(const QString& key, JsonPtr fallback = nullptr) const;
+    // Whether getCached(key) answers without decoding the stored value on this thread; when not,
+    // the value is decoded on a worker and `ready` called on this thread while `context` lives.
+    static bool isCachedReady(const QString& key);
+    static bool cachedReadyOrLater(const QString& key, QObject* context, std::function<void()> ready);
+    // The big cached lists still being read from the cache file (a whole school's students, fees...).
+    static QStringList cachedListsBeingRead();
+    // Encoded size from which a cached value counts as big for cachedListsBeingRead().
+    static constexpr quint64 bigCachedValueBytes = 1u << 20;
     // Writes the value and notifies in every case; false when the write failed.
     bool setCached(const QString& key, Json value);
     bool setCached(const QString& key, JsonPtr value);

@@ -193,6 +193,39 @@ private Q_SLOTS:
         QCOMPARE(feeRows[1]->findChild<DashboardChip*>("rowReceipt")->text(), QStringLiteral("—"));
     }
 
+    // Opened on a cache read from disk, the page's first frame does not decode the whole school's
+    // lists: it shows what the small keys give, and the fallback figures once those lists are ready.
+    void wholeSchoolListsFillAfterTheFirstFrame() {
+        QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"),
+                                Json{{"metrics", Json{{"today_collected_fees", 5}}}}));
+        QVERIFY(sync->setCached(QStringLiteral("staff_list"), Json::parse("[{}, {}]")));
+        QVERIFY(sync->setCached(
+            QStringLiteral("students_list"),
+            Json::parse(R"([{"first_name": "Asha", "last_name": "Rao", "admission_no": "A-7"}, {}, {}])")));
+        QVERIFY(sync->setCached(QStringLiteral("fees_collections"),
+                                Json::parse(R"([{"receipt_number": "R-9", "paid_amount": 250}])")));
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+
+        screen = std::make_unique<DashboardScreen>(context());
+        QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("students_list")));
+        QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("fees_collections")));
+        QCOMPARE(text("statCard_staff", "statValue"), QStringLiteral("2"));
+        QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));
+        QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹0.00"));
+
+        screen->resize(1280, 800);
+        screen->show();
+        QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("3"));
+        QTRY_COMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹250.00"));
+        QCOMPARE(text("statCard_fees", "statValue"), QStringLiteral("₹5.00"));
+        const QList<QWidget*> admissions =
+            find("recentAdmissionsCard")->findChildren<QWidget*>("admissionRow");
+        QCOMPARE(admissions.size(), 3);
+        QCOMPARE(admissions[0]->findChild<QLabel*>("rowName")->text(), QStringLiteral("Asha Rao"));
+        QTRY_COMPARE(find("recentFeesCard")->findChildren<QWidget*>("feeRow").size(), 1);
+    }
+
     void storeChangeRebuilds() {
         QVERIFY(makeScreen());
         QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));

@@ -342,6 +342,34 @@ private Q_SLOTS:
         QTRY_VERIFY(shell.server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
     }
 
+    // Right after start-up a screen is not built over a big list still being read from the cache
+    // file: a busy ring shows at once, and the screen with the list once the list is ready.
+    void screenWaitsForListsBeingRead() {
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        Json list = Json::array();
+        for (int i = 1; i <= 8000; ++i)
+            list.push_back(
+                Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", std::string(120, 'a')}});
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("library_books"), std::move(list)));
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QVERIFY(LocalStorage::isCachedDataPending(QStringLiteral("library_books")));
+
+        MainLayoutScreen layout(shell.context());
+        layout.resize(1280, 800);
+        layout.show();
+        QVERIFY(layout.openRoute(QStringLiteral("library_books")));
+        QVERIFY(!layout.currentPage());
+        auto* loading = layout.findChild<QWidget*>(QStringLiteral("cacheLoading"));
+        QVERIFY(loading && loading->isVisible());
+        QTRY_VERIFY(layout.currentPage());
+        QCOMPARE(layout.currentScreenName(), QStringLiteral("LibraryScreen"));
+        QVERIFY(loading->isHidden());
+        auto* table = layout.currentPage()->findChild<AppErpTable*>(QStringLiteral("booksTable"));
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 8000);
+    }
+
     // Every text on the page follows the font scale at once and returns to its size after a reset,
     // while the font size buttons stay under the pointer.
     void textFollowsTheFontScale_data() {

@@ -662,14 +662,21 @@ private Q_SLOTS:
         QCOMPARE(notices.count(), 0);
     }
 
+    // Also over a list still in the cache file (read back after a restart, not decoded yet), which
+    // the fetch has decoded off the UI thread before comparing.
     void largeListIsCached_data() {
         QTest::addColumn<int>("before"); // 0 nothing cached, 1 another list, 2 the same list
-        QTest::newRow("nothing cached") << 0;
-        QTest::newRow("another list cached") << 1;
-        QTest::newRow("same list cached") << 2;
+        QTest::addColumn<bool>("reopened");
+        for (const bool reopened : {false, true}) {
+            const char* suffix = reopened ? ", read back" : "";
+            QTest::addRow("nothing cached%s", suffix) << 0 << reopened;
+            QTest::addRow("another list cached%s", suffix) << 1 << reopened;
+            QTest::addRow("same list cached%s", suffix) << 2 << reopened;
+        }
     }
     void largeListIsCached() {
         QFETCH(int, before);
+        QFETCH(bool, reopened);
         signIn();
         const QString key = QStringLiteral("students_list");
         const Json list = largeList("Student");
@@ -678,7 +685,12 @@ private Q_SLOTS:
             QVERIFY(LocalStorage::setCachedData(key, largeList("Old")));
         if (before == 2)
             QVERIFY(LocalStorage::setCachedData(key, list));
-        const JsonPtr previous = LocalStorage::getCachedData(key);
+        if (reopened) {
+            LocalStorage::close();
+            QVERIFY(LocalStorage::init());
+            QCOMPARE(LocalStorage::isCachedDataPending(key), before != 0);
+        }
+        const std::shared_ptr<const void> previous = LocalStorage::cachedDataMark(key).lock();
         env->server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", list}}));
         QSignalSpy changed(sync.get(), &SyncService::changed);
         QCoro::waitFor(sync->fetchStudentsData());
@@ -687,7 +699,7 @@ private Q_SLOTS:
         QVERIFY(cached);
         QVERIFY(*cached == list);
         // An unchanged list is not written again.
-        QCOMPARE(cached.get() == previous.get(), before == 2);
+        QCOMPARE(LocalStorage::cachedDataMark(key).lock() == previous, before == 2);
         LocalStorage::close();
         QVERIFY(LocalStorage::init());
         QVERIFY(*LocalStorage::getCachedData(key) == list);

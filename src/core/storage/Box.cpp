@@ -192,6 +192,7 @@ public:
     std::shared_ptr<const OpenedFile> file;
     quint32 keyLength = 0;
     std::vector<Part> frames; // the last whole frame, then its patches
+    std::shared_ptr<OpenedList> opened = std::make_shared<OpenedList>();
     std::atomic<bool> done{false};
 
     quint64 bytes() const {
@@ -206,6 +207,14 @@ public:
         std::lock_guard lock(_mutex);
         if (!done.load(std::memory_order_acquire)) {
             _value = _decode();
+            if (_value && _value->is_array()) {
+                opened->list = _value;
+                opened->address = _value.get();
+                opened->size = _value->size();
+                for (std::size_t i = 1; i < frames.size(); ++i)
+                    opened->patchBytes += frames[i].length;
+            }
+            opened->decoded.store(true, std::memory_order_release);
             done.store(true, std::memory_order_release);
         }
         return _value;
@@ -551,6 +560,7 @@ bool Box::load(QString* error) {
                 live.push_back(Frame{frame.offset, frame.length});
                 _liveBytes += frame.length;
             }
+            _openedValues.emplace_hint(_openedValues.end(), key, pending->opened);
             _index.emplace_hint(_index.end(), key, Entry{nullptr, std::move(pending)});
             _frames.emplace_hint(_frames.end(), key, std::move(live));
         }
@@ -702,6 +712,15 @@ bool Box::isReady(const BoxKey& key) const {
            (!it->second.pending || it->second.pending->done.load(std::memory_order_acquire));
 }
 
+std::vector<BoxKey> Box::pendingKeys(quint64 bytes) const {
+    std::vector<BoxKey> keys;
+    for (const auto& [key, entry] : _index)
+        if (entry.pending && !entry.pending->done.load(std::memory_order_acquire) &&
+            entry.pending->bytes() >= bytes)
+            keys.push_back(key);
+    return keys;
+}
+
 JsonPtr Box::takeValue(Entry& entry) {
     JsonPtr value = std::move(entry.value);
     if (entry.pending)
@@ -728,6 +747,23 @@ void decodeNext(std::shared_ptr<PendingValues> left, std::size_t next) {
 }
 
 } // namespace
+
+bool Box::whenReady(const BoxKey& key, std::function<void()> ready) const {
+    const auto it = _index.find(key);
+    if (it == _index.end() || !it->second.pending ||
+        it->second.pending->done.load(std::memory_order_acquire)) {
+        ready();
+        return true;
+    }
+    // Ahead of the background pass, which decodes one value per task.
+    treePool()->start(
+        [pending = it->second.pending, ready = std::move(ready)] {
+            pending->value();
+            ready();
+        },
+        1);
+    return false;
+}
 
 void Box::readRestInBackground() {
     std::vector<std::pair<quint64, std::shared_ptr<Pending>>> bySize;
@@ -1165,6 +1201,7 @@ Box::Outcome Box::perform(Job& job) {
         std::lock_guard lock(_mutex);
         _end += length;
         std::vector<Frame>& frames = _frames[job.key];
+        _openedValues.erase(job.key);
         if (job.patch) {
             frames.push_back(Frame{offset, length});
             FileValue& file = _fileValues[job.key];
@@ -1206,6 +1243,7 @@ Box::Outcome Box::perform(Job& job) {
         std::lock_guard lock(_mutex);
         _frames.clear();
         _fileValues.clear();
+        _openedValues.clear();
         _end = 0;
         _liveBytes = 0;
         _superseded = 0;
@@ -1278,10 +1316,24 @@ JsonPtr Box::readValue(const BoxKey& key) {
     return value;
 }
 
+const Box::FileValue* Box::openedFileValue(const BoxKey& key) {
+    const auto opened = _openedValues.find(key);
+    if (opened == _openedValues.end())
+        return nullptr;
+    const OpenedList& list = *opened->second;
+    if (!list.decoded.load(std::memory_order_acquire) || !list.address)
+        return nullptr;
+    FileValue& file = _fileValues[key] = FileValue{list.list, list.address, list.size, list.patchBytes};
+    _openedValues.erase(opened);
+    return &file;
+}
+
 bool Box::encodePatch(Job& job) {
     if (!job.value || !job.value->is_array())
         return false;
-    const auto file = _fileValues.find(job.key);
+    auto file = _fileValues.find(job.key);
+    if (file == _fileValues.end() && openedFileValue(job.key))
+        file = _fileValues.find(job.key);
     const auto frames = _frames.find(job.key);
     if (file == _fileValues.end() || frames == _frames.end() || frames->second.empty() ||
         frames->second.size() > kMaxPatchFrames || file->second.size != job.value->size())

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -114,10 +115,16 @@ public:
     std::shared_ptr<const void> mark(const BoxKey& key) const;
     // Whether the key's value is in memory (get() answers it without decoding).
     bool isReady(const BoxKey& key) const;
+    // The keys whose values are still in the file, at least `bytes` of frames each.
+    std::vector<BoxKey> pendingKeys(quint64 bytes) const;
     // Decodes the values not decoded yet on the tree thread, smallest first and one per task, so
     // that other work on that thread waits for one value at most. Values replaced or removed
     // meanwhile are skipped.
     void readRestInBackground();
+    // Calls `ready` once the key's value is in memory: at once, on this thread, when it is already
+    // (or the key is absent); otherwise on the tree thread once it is decoded there, ahead of the
+    // background pass. Answers whether it was called at once.
+    bool whenReady(const BoxKey& key, std::function<void()> ready) const;
     const Index& entries() const { return _index; }
     int count() const { return static_cast<int>(_index.size()); }
 
@@ -191,6 +198,8 @@ private:
         std::optional<qint64> previousAutoIncrement;
     };
 
+    struct FileValue;
+
     Box(QString directory, QString name, Writes writes, Reads reads);
     bool openFiles(QString* error, bool* lockRefused);
     bool load(QString* error);
@@ -223,7 +232,12 @@ private:
     // The value an entry held, decoded or not, taken out of it.
     static JsonPtr takeValue(Entry& entry);
     // Forgets which value the file holds for `key` (a small value, a removal, a failed write).
-    void forgetFileValue(const BoxKey& key) { _fileValues.erase(key); }
+    void forgetFileValue(const BoxKey& key) {
+        _fileValues.erase(key);
+        _openedValues.erase(key);
+    }
+    // The file's value of `key` from its decoded opening value, when there is one.
+    const FileValue* openedFileValue(const BoxKey& key);
     bool compactFile(QString* error);
     bool syncFile(QString* error);
 
@@ -261,6 +275,16 @@ private:
         quint64 patchBytes = 0;
     };
     std::map<BoxKey, FileValue> _fileValues;
+    // A list a lazy box found in the file at opening, by identity once decoded: a change of it is
+    // then written as a patch like a list this box wrote. Dropped at the key's first write.
+    struct OpenedList {
+        std::atomic<bool> decoded{false}; // the members below are set before it
+        std::weak_ptr<const Json> list;
+        const Json* address = nullptr;
+        std::size_t size = 0;
+        quint64 patchBytes = 0;
+    };
+    std::map<BoxKey, std::shared_ptr<OpenedList>> _openedValues;
     quint64 _end = 0;
     quint64 _liveBytes = 0;
     int _superseded = 0;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
@@ -378,6 +379,38 @@ std::weak_ptr<const void> LocalStorage::cachedDataMark(const QString& key) {
 
 bool LocalStorage::isCachedDataReady(const QString& key) {
     return isOpen() && state().cacheBox->isReady(textKey(key));
+}
+
+bool LocalStorage::isCachedDataPending(const QString& key) {
+    if (!isOpen())
+        return false;
+    const BoxKey boxKey = textKey(key);
+    return state().cacheBox->contains(boxKey) && !state().cacheBox->isReady(boxKey);
+}
+
+QStringList LocalStorage::pendingCachedKeys(quint64 bytes) {
+    QStringList keys;
+    if (!isOpen())
+        return keys;
+    for (const BoxKey& key : state().cacheBox->pendingKeys(bytes))
+        keys << BoxCodec::keyText(key);
+    return keys;
+}
+
+bool LocalStorage::whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready) {
+    if (!isCachedDataPending(key))
+        return true;
+    state().cacheBox->whenReady(textKey(key), [guard = QPointer<QObject>(context), ready = std::move(ready)] {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [guard, ready] {
+                    if (guard)
+                        ready();
+                },
+                Qt::QueuedConnection);
+    });
+    return false;
 }
 
 bool LocalStorage::setCachedData(const QString& key, Json value) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class QObject;
+
 // The client's only access to what it keeps on disk: the boxes "auth_box", "cache_box" and
 // "sync_queue_box" and the preferences. All members are static; init() runs once at start-up.
 // Writes apply to memory at once. Sign-in and queue writes are on disk (synced) before they
@@ -65,6 +67,13 @@ public:
     static std::weak_ptr<const void> cachedDataMark(const QString& key);
     // Whether the key's value is in memory already, so that getCachedData() answers it at once.
     static bool isCachedDataReady(const QString& key);
+    // A stored value that is not in memory yet (getCachedData() would decode it).
+    static bool isCachedDataPending(const QString& key);
+    // The pending keys whose stored values take at least `bytes` each.
+    static QStringList pendingCachedKeys(quint64 bytes);
+    // Makes the key's value ready off this thread without waiting for it: true when it is ready
+    // already (or absent), else `ready` is called later on the UI thread, while `context` lives.
+    static bool whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready);
     static bool setCachedData(const QString& key, Json value);
     static bool setCachedData(const QString& key, JsonPtr value);
     // Large values: encodeCachedData() makes the stored frame and may run on any thread (it reads

@@ -1,6 +1,7 @@
 #include "screens/dashboard/DashboardScreen.h"
 
 #include "core/dashboard/DashboardSummary.h"
+#include "core/storage/CacheKeys.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -154,9 +155,13 @@ QString DashboardScreen::_formatCurrency(const Json& value, bool showDecimals) {
 DashboardFigures DashboardScreen::currentFigures() const {
     const JsonPtr stats = _context.data.dashboardStats();
     const JsonPtr sessions = _context.data.academics().sessions();
-    const JsonPtr students = _context.data.students().students();
+    // The whole school's lists are not decoded for the first frame: the figures read without them
+    // now and again once a worker has made them ready.
+    const JsonPtr students =
+        _listWhenReady(CacheKeys::studentsList, [this] { return _context.data.students().students(); });
     const JsonPtr staff = _context.data.staff().staff();
-    const JsonPtr fees = _context.data.fees().feeCollections();
+    const JsonPtr fees =
+        _listWhenReady(CacheKeys::feeCollections, [this] { return _context.data.fees().feeCollections(); });
     // The store's lists are never changed in place: the same lists give the same figures, so a
     // notification that changed none of them (a sync's status, another module's list) reads no
     // whole-school list again.
@@ -175,6 +180,26 @@ DashboardFigures DashboardScreen::currentFigures() const {
         _figuresFrom = std::move(from);
     }
     return *_figuresRead;
+}
+
+JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<JsonPtr()>& read) const {
+    if (SyncService::isCachedReady(key))
+        return read();
+    // Asked for once the first frame is out, so that its decoding never delays that frame.
+    if (_waitingFor.insert(key).second) {
+        QTimer* rebuild = _rebuildTimer;
+        const auto ready = [this, rebuild, key] {
+            _waitingFor.erase(key);
+            if (!rebuild->isActive())
+                rebuild->start(0);
+        };
+        PageParts::afterNextFrame(rebuild, [rebuild, key, ready] {
+            if (SyncService::cachedReadyOrLater(key, rebuild, ready))
+                ready();
+        });
+    }
+    static const JsonPtr none = std::make_shared<const Json>(Json::array());
+    return none;
 }
 
 int DashboardScreen::availableWidth() const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class AppModalDialog;
@@ -79,6 +80,9 @@ private:
         bool operator==(const View&) const = default;
     };
     View _currentView() const;
+    // The store's list `read` answers once the cached value under `key` is ready; an empty list
+    // until then, and a rebuild once it is.
+    JsonPtr _listWhenReady(const QString& key, const std::function<JsonPtr()>& read) const;
     void _rebuildIfChanged();
     void _show(View view);
     void _buildBody(const View& view);
@@ -140,6 +144,8 @@ private:
     mutable std::optional<DashboardFigures> _figuresRead;
     mutable std::vector<std::weak_ptr<const Json>> _figuresFrom;
     QTimer* _rebuildTimer = nullptr;
+    // The cached lists being made ready for the figures.
+    mutable std::set<QString> _waitingFor;
     std::optional<View> _shown;
     bool _firstShown = false;
     bool _refreshing = false;

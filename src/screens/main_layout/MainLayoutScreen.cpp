@@ -17,6 +17,7 @@
 #include "screens/system/SystemScreen.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
+#include "widgets/page/ProgressRing.h"
 #include "widgets/shell/AppSidebar.h"
 #include "widgets/shell/AppTopBar.h"
 
@@ -183,12 +184,16 @@ void MainLayoutScreen::_resolveScreen() {
         }
     }
     _pageScreen = route.screen;
+    if (_loading)
+        _loading->hide();
     if (const auto kept = _screens.find(route.screen); kept != _screens.end() && kept->second) {
         _page = kept->second;
         _page->setSubpage(route.subpage);
         _page->show();
         return;
     }
+    if (_awaitCachedLists())
+        return;
     _page = _createScreen(route);
     _screens[route.screen] = _page;
     QPointer<ModuleScreen> page = _page;
@@ -202,6 +207,35 @@ void MainLayoutScreen::_resolveScreen() {
     });
     _content->addWidget(_page, 1);
     _page->show();
+}
+
+bool MainLayoutScreen::_awaitCachedLists() {
+    // The dashboard asks for its lists itself, after its first frame.
+    if (_pageScreen == ScreenId::dashboard)
+        return false;
+    const QStringList keys = SyncService::cachedListsBeingRead();
+    if (keys.isEmpty())
+        return false;
+    _page = nullptr;
+    if (!_loading) {
+        _loading = new QWidget(this);
+        _loading->setObjectName(QStringLiteral("cacheLoading"));
+        auto* layout = new QVBoxLayout(_loading);
+        layout->addWidget(new ProgressRing(32, 3, QColor(AppColors::indigo600), _loading), 0,
+                          Qt::AlignCenter);
+        _content->addWidget(_loading, 1);
+    }
+    _loading->show();
+    auto left = std::make_shared<qsizetype>(keys.size());
+    const auto oneReady = [this, left] {
+        // The route shown then is built (or shown, when it was built meanwhile).
+        if (--*left == 0 && !_page)
+            _resolveScreen();
+    };
+    for (const QString& key : keys)
+        if (SyncService::cachedReadyOrLater(key, _loading, oneReady))
+            oneReady();
+    return true;
 }
 
 void MainLayoutScreen::_followPage(const QString& subpage) {

@@ -70,6 +70,10 @@ private:
     // A page chosen inside the shown screen becomes the route: its key, title and sidebar link.
     void _followPage(const QString& subpage);
     ModuleScreen* _createScreen(const NavRoute& route);
+    // Right after start-up a screen is not built over big lists still being read from the cache
+    // file (that would hold the window while they are decoded): a busy ring shows meanwhile, and the
+    // screen is built once they are ready. False when nothing is to be waited for.
+    bool _awaitCachedLists();
     void _applyWidth();
     void _slideDrawer(double to);
     void _setDrawerPosition(double position);
@@ -88,6 +92,7 @@ private:
     AppSidebar* _sidebar = nullptr;
     AppTopBar* _topBar = nullptr;
     QPointer<ModuleScreen> _page;
+    QWidget* _loading = nullptr;
     // Every screen built so far, the shown one included; the others are hidden.
     std::map<ScreenId, QPointer<ModuleScreen>> _screens;
     ScreenId _pageScreen = ScreenId::dashboard;

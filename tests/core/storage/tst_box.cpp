@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -1223,6 +1224,91 @@ private Q_SLOTS:
         QCOMPARE(box->count(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QVERIFY(*box->get(key) == value);
+    }
+
+    // A list a lazy box found at opening is patched like one it wrote itself once it is decoded
+    // (asked for, or made ready on the tree thread), also after the patches it had: the change
+    // writes only its records, and the list reads back whole.
+    void lazyOpenedListTakesPatches_data() {
+        QTest::addColumn<bool>("patchedBefore");
+        QTest::addColumn<bool>("madeReady");
+        QTest::newRow("asked for") << false << false;
+        QTest::newRow("made ready") << false << true;
+        QTest::newRow("patched before, asked for") << true << false;
+        QTest::newRow("patched before, made ready") << true << true;
+    }
+    void lazyOpenedListTakesPatches() {
+        QFETCH(bool, patchedBefore);
+        QFETCH(bool, madeReady);
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        JsonPtr list = ptr(records(3000));
+        QVERIFY(box->put(key, list));
+        QVERIFY(box->put(std::string("other"), ptr(Json::array({1, 2}))));
+        QVERIFY(box->flush(&error));
+        const quint64 whole = box->frameOf(key)->length;
+        if (patchedBefore) {
+            QVERIFY(box->put(key, edited(list, {3}, 1)));
+            QVERIFY(box->flush(&error));
+        }
+        const int patches = box->patchCount(key);
+        QCOMPARE(patches, patchedBefore ? 1 : 0);
+        box->close();
+        box.reset();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest,
+                        Box::Damage::CutRest, Box::Reads::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        if (madeReady) {
+            std::atomic<bool> told{false};
+            QVERIFY(!box->whenReady(key, [&told] { told = true; }));
+            QTRY_VERIFY(told.load());
+            QVERIFY(box->isReady(key));
+        }
+        JsonPtr loaded = box->get(key);
+        // Another key's change first: the list is not written again for it.
+        QVERIFY(box->put(std::string("other"), ptr(Json::array({3}))));
+        QVERIFY(box->flush(&error));
+        const quint64 start = box->endOfFile();
+        loaded = edited(loaded, {42, 2999}, 2);
+        QVERIFY(box->put(key, loaded));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), patches + 1);
+        QVERIFY2(box->endOfFile() - start < whole / 10,
+                 qPrintable(QString::number(box->endOfFile() - start)));
+        const Json expected = *loaded;
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(key) == expected);
+        QVERIFY(*box->get(std::string("other")) == Json::array({3}));
+    }
+
+    // A list replaced before it was ever decoded is written whole: nothing tells which of its
+    // records the new list changed.
+    void lazyListReplacedUndecodedIsWrittenWhole() {
+        const QString folder = freshFolder();
+        const std::string key = "students_list";
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(box->put(key, ptr(records(3000))));
+        box->close();
+        box.reset();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest,
+                        Box::Damage::CutRest, Box::Reads::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        const JsonPtr next = edited(ptr(records(3000)), {5}, 1);
+        QVERIFY(box->put(key, next));
+        QVERIFY(box->flush(&error));
+        QCOMPARE(box->patchCount(key), 0);
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(*box->get(key) == *next);
     }
 
     // A change noted between lists of different sizes is never written as a patch, which the file
