@@ -325,6 +325,19 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool u
     return result;
 }
 
+ImportRows FeesCsvImport::rows(Kind kind, const QString& text, bool updateExisting) {
+    Result read = FeesCsvImport::read(kind, text, updateExisting);
+    ImportRows rows;
+    rows.records = std::move(read.records);
+    rows.lines = std::move(read.lines);
+    rows.skipped = leftOut(read.skipped);
+    if (rows.records.empty() && !rows.skipped.empty())
+        rows.error.clear();
+    else
+        rows.error = std::move(read.error);
+    return rows;
+}
+
 std::vector<CsvImportTable::Skipped> FeesCsvImport::leftOut(const std::vector<Skipped>& skipped) {
     std::vector<CsvImportTable::Skipped> rows;
     rows.reserve(skipped.size());

@@ -51,6 +51,16 @@ QString normalStatus(const QString& text) {
     return {};
 }
 
+ImportRows rows(const QString& text, const QString& date, bool updateExisting) {
+    Plan plan = parse(text, date, updateExisting);
+    ImportRows rows;
+    rows.records = std::move(plan.records);
+    rows.lines = std::move(plan.lines);
+    rows.skipped = std::move(plan.left);
+    rows.error = std::move(plan.error);
+    return rows;
+}
+
 QString markOf(const QString& status) {
     if (status == QLatin1String("Absent"))
         return QStringLiteral("A");
