@@ -1,5 +1,6 @@
 #include "screens/library/CategoriesPage.h"
 
+#include "core/library/LibraryFormBodies.h"
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
 #include "core/library/LibraryRecords.h"
@@ -48,13 +49,9 @@ struct CategoryForm final : RecordFormDialog::Form {
 
     // "name", "description", "status" (after "id" when editing).
     Json payload(const Json& id) const override {
-        Json p = Json::object();
-        if (record.is_object())
-            p["id"] = id;
-        p["name"] = toStd(name->text().trimmed());
-        p["description"] = toStd(description->toPlainText().trimmed());
-        putEdited(p, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return p;
+        return LibraryFormBodies::category({name->text(), description->toPlainText(), status->currentValue(),
+                                            status->currentIndex() != statusShown},
+                                           record, id);
     }
 };
 

@@ -1,0 +1,66 @@
+#include "core/academics/AcademicsFormBodies.h"
+
+#include "core/json/RecordFields.h"
+
+#include <cmath>
+
+using RecordFields::putEdited;
+
+qint64 AcademicsFormBodies::sortOrderOf(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::floor(value) != value)
+        return 0;
+    return static_cast<qint64>(value);
+}
+
+std::optional<double> AcademicsFormBodies::number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, const Json& id) {
+    Json payload = Json::object();
+    if (!id.is_null())
+        payload["id"] = id;
+    const std::string trimmed = toStd(v.name.trimmed());
+    payload["name"] = trimmed;
+    payload["class_name"] = trimmed;
+    payload["class_code"] = toStd(v.code.trimmed().toUpper());
+    putEdited(payload, record, "sort_order", sortOrderOf(v.sortOrder), v.sortOrderTouched);
+    putEdited(payload, record, "status", v.status, v.statusTouched);
+    return payload;
+}
+
+Json AcademicsFormBodies::sectionBody(const SectionValues& v, const Json& record, const Json& id) {
+    Json payload = Json::object();
+    if (!id.is_null())
+        payload["id"] = id;
+    const std::string trimmed = toStd(v.name.trimmed());
+    payload["section_name"] = trimmed;
+    payload["name"] = trimmed;
+    payload["class_id"] = v.classId;
+    putEdited(payload, record, "status", v.status, v.statusTouched);
+    return payload;
+}
+
+Json AcademicsFormBodies::subjectBody(const SubjectValues& v, const Json& record, const Json& id) {
+    Json payload = Json::object();
+    if (!id.is_null())
+        payload["id"] = id;
+    const std::string trimmed = toStd(v.name.trimmed());
+    payload["subject_name"] = trimmed;
+    payload["name"] = trimmed;
+    payload["subject_code"] = toStd(v.code.trimmed().toUpper());
+    payload["class_id"] = v.classId;
+    putEdited(payload, record, "type", v.type, v.typeTouched);
+    putEdited(payload, record, "format", v.format, v.formatTouched);
+    putEdited(payload, record, "full_marks", number(v.fullMarks).value_or(100.0), v.fullMarksTouched);
+    putEdited(payload, record, "passing_marks", number(v.passingMarks).value_or(33.0), v.passingMarksTouched);
+    putEdited(payload, record, "staff_id", v.staffId, v.staffTouched);
+    putEdited(payload, record, "status", v.status, v.statusTouched);
+    return payload;
+}
