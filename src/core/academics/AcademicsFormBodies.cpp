@@ -6,6 +6,21 @@
 
 using RecordFields::putEdited;
 
+namespace {
+
+// "id" when not null, then the trimmed name under each of `keys`.
+Json named(const Json& id, std::initializer_list<const char*> keys, const QString& name) {
+    Json payload = Json::object();
+    if (!id.is_null())
+        payload["id"] = id;
+    const std::string trimmed = toStd(name.trimmed());
+    for (const char* key : keys)
+        payload[key] = trimmed;
+    return payload;
+}
+
+} // namespace
+
 qint64 AcademicsFormBodies::sortOrderOf(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -23,12 +38,7 @@ std::optional<double> AcademicsFormBodies::number(const QString& text) {
 }
 
 Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, const Json& id) {
-    Json payload = Json::object();
-    if (!id.is_null())
-        payload["id"] = id;
-    const std::string trimmed = toStd(v.name.trimmed());
-    payload["name"] = trimmed;
-    payload["class_name"] = trimmed;
+    Json payload = named(id, {"name", "class_name"}, v.name);
     payload["class_code"] = toStd(v.code.trimmed().toUpper());
     putEdited(payload, record, "sort_order", sortOrderOf(v.sortOrder), v.sortOrderTouched);
     putEdited(payload, record, "status", v.status, v.statusTouched);
@@ -36,24 +46,14 @@ Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, co
 }
 
 Json AcademicsFormBodies::sectionBody(const SectionValues& v, const Json& record, const Json& id) {
-    Json payload = Json::object();
-    if (!id.is_null())
-        payload["id"] = id;
-    const std::string trimmed = toStd(v.name.trimmed());
-    payload["section_name"] = trimmed;
-    payload["name"] = trimmed;
+    Json payload = named(id, {"section_name", "name"}, v.name);
     payload["class_id"] = v.classId;
     putEdited(payload, record, "status", v.status, v.statusTouched);
     return payload;
 }
 
 Json AcademicsFormBodies::subjectBody(const SubjectValues& v, const Json& record, const Json& id) {
-    Json payload = Json::object();
-    if (!id.is_null())
-        payload["id"] = id;
-    const std::string trimmed = toStd(v.name.trimmed());
-    payload["subject_name"] = trimmed;
-    payload["name"] = trimmed;
+    Json payload = named(id, {"subject_name", "name"}, v.name);
     payload["subject_code"] = toStd(v.code.trimmed().toUpper());
     payload["class_id"] = v.classId;
     putEdited(payload, record, "type", v.type, v.typeTouched);

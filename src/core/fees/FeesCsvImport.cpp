@@ -327,15 +327,10 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool u
 
 ImportRows FeesCsvImport::rows(Kind kind, const QString& text, bool updateExisting) {
     Result read = FeesCsvImport::read(kind, text, updateExisting);
-    ImportRows rows;
-    rows.records = std::move(read.records);
-    rows.lines = std::move(read.lines);
-    rows.skipped = leftOut(read.skipped);
-    if (rows.records.empty() && !rows.skipped.empty())
-        rows.error.clear();
-    else
-        rows.error = std::move(read.error);
-    return rows;
+    // Every row skipped: the rows are told, not the text refused.
+    if (read.records.empty() && !read.skipped.empty())
+        read.error.clear();
+    return {std::move(read.records), std::move(read.lines), leftOut(read.skipped), std::move(read.error)};
 }
 
 std::vector<CsvImportTable::Skipped> FeesCsvImport::leftOut(const std::vector<Skipped>& skipped) {

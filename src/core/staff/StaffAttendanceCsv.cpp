@@ -53,12 +53,7 @@ QString normalStatus(const QString& text) {
 
 ImportRows rows(const QString& text, const QString& date, bool updateExisting) {
     Plan plan = parse(text, date, updateExisting);
-    ImportRows rows;
-    rows.records = std::move(plan.records);
-    rows.lines = std::move(plan.lines);
-    rows.skipped = std::move(plan.left);
-    rows.error = std::move(plan.error);
-    return rows;
+    return {std::move(plan.records), std::move(plan.lines), std::move(plan.left), std::move(plan.error)};
 }
 
 QString markOf(const QString& status) {

@@ -43,12 +43,8 @@ ImportFlow::Steps AcademicsCsvImport::steps(SchoolDataProvider& store, Kind kind
     ImportFlow::Steps steps;
     steps.read = [kind](const QString& text, bool updateExisting) {
         AcademicsCsvImportParser::Result parsed = AcademicsCsvImportParser::parse(kind, text, updateExisting);
-        ImportRows rows;
-        rows.records = std::move(parsed.rows);
-        rows.lines = std::move(parsed.lines);
-        rows.skipped = std::move(parsed.skipped);
-        rows.error = std::move(parsed.error);
-        return rows;
+        return ImportRows{std::move(parsed.rows), std::move(parsed.lines), std::move(parsed.skipped),
+                          std::move(parsed.error)};
     };
     steps.send = ImportFlow::counted(
         [s, kind](Json rows, bool updateExisting) { return sendRows(s, kind, std::move(rows), updateExisting); });

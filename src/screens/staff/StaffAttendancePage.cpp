@@ -49,14 +49,13 @@ const std::vector<Chip>& chips() {
 }
 
 // Sends the read sheet; `marked` gets what was sent once the server took it.
-QCoro::Task<ImportOutcome::Tally> sendAttendance(SchoolDataProvider* store, QString date, ImportRows rows,
-                                                 bool update, std::function<void(const Json& sent)> marked) {
-    const Json sent = rows.records;
-    const ImportResult result =
-        co_await store->staff().importStaffAttendanceCounted(date, std::move(rows.records), update);
+QCoro::Task<ImportResult> sendAttendance(SchoolDataProvider* store, QString date, Json records, bool update,
+                                         std::function<void(const Json& sent)> marked) {
+    const Json sent = records;
+    ImportResult result = co_await store->staff().importStaffAttendanceCounted(date, std::move(records), update);
     if (result.result.isDone())
         marked(sent);
-    co_return ImportOutcome::tally(result, rows.lines, {});
+    co_return result;
 }
 
 } // namespace
@@ -235,9 +234,9 @@ AppModalDialog* StaffAttendancePage::showImport() {
             self->state().attendanceMarks[it.key()] = it.value();
         self->table()->refresh();
     };
-    o.steps.send = [s, dateText, marked](ImportRows rows, bool update) {
-        return sendAttendance(s, dateText(), std::move(rows), update, marked);
-    };
+    o.steps.send = ImportFlow::counted([s, dateText, marked](Json records, bool update) {
+        return sendAttendance(s, dateText(), std::move(records), update, marked);
+    });
     o.steps.words = {QStringLiteral("staff record"), QStringLiteral("staff records"), {},
                      QStringLiteral("Staff attendance import failed")};
     o.steps.done = [](int count) -> QString {
