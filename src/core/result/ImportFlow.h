@@ -16,10 +16,11 @@
 // is awaited, so they may read the dialog's fields.
 //
 //   ImportFlow::Steps steps;
-//   steps.read = [](const QString& text, bool update) { return StaffCsv::readStaff(text, update); };
-//   steps.send = ImportFlow::counted([s](Json rows, bool update) { return s->staff().importStaffCounted(...); });
+//   steps.read = &StaffCsv::readStaff;
+//   steps.send = ImportFlow::counted([s](Json rows, bool update) {
+//       return s->staff().importStaffCounted(std::move(rows), update);
+//   });
 //   steps.words = {"staff record", "staff records", {}, "Staff import failed"};
-//   steps.done = [](int n) { return "Successfully imported " + QString::number(n) + " staff records!"; };
 //   steps.noRows = "Please select a valid CSV file with staff records before importing.";
 class ImportFlow final {
 public:

@@ -46,11 +46,14 @@ ImportFlow::Steps AcademicsCsvImport::steps(SchoolDataProvider& store, Kind kind
         return ImportRows{std::move(parsed.rows), std::move(parsed.lines), std::move(parsed.skipped),
                           std::move(parsed.error)};
     };
-    steps.send = ImportFlow::counted(
-        [s, kind](Json rows, bool updateExisting) { return sendRows(s, kind, std::move(rows), updateExisting); });
+    steps.send = ImportFlow::counted([s, kind](Json rows, bool updateExisting) {
+        return sendRows(s, kind, std::move(rows), updateExisting);
+    });
     steps.words = wordsOf(kind);
     steps.words.failure = QStringLiteral("Import failed");
-    steps.done = [kind](int count) { return AcademicsCsvImportParser::successText(kind, count, std::nullopt); };
+    steps.done = [kind](int count) {
+        return AcademicsCsvImportParser::successText(kind, count, std::nullopt);
+    };
     steps.noRows = AcademicsCsvImportParser::texts(kind).noRows;
     return steps;
 }

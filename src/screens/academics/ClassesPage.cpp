@@ -31,7 +31,6 @@ using RecordCells::statusColumn;
 
 namespace {
 
-
 struct ClassForm final : RecordFormDialog::Form {
     QLineEdit* code = nullptr;
     QLineEdit* sortOrder = nullptr;

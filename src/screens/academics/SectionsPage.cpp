@@ -46,7 +46,8 @@ struct SectionForm final : RecordFormDialog::Form {
     // "section_name", "name", "class_id", "status" (after an optional "id").
     Json payload(const Json& id) const override {
         return AcademicsFormBodies::sectionBody({name->text(), schoolClass->currentValue(),
-                                                 status->currentValue(), status->currentIndex() != statusShown},
+                                                 status->currentValue(),
+                                                 status->currentIndex() != statusShown},
                                                 record, id);
     }
 };

@@ -436,9 +436,8 @@ QCoro::Task<ImportOutcome::Tally> sendTemplates(QPointer<TemplatesPage> page, Sc
             tally.refusal = result;
             break;
         } else {
-            tally.left.push_back(
-                {line,
-                 name + QStringLiteral(": ") + OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
+            tally.left.push_back({line, name + QStringLiteral(": ") +
+                                            OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
         }
     }
     co_return tally;
@@ -545,7 +544,8 @@ AppModalDialog* TemplatesPage::showImport() {
 }
 
 QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
-    return CsvImportFlow::run(this, _importSteps(), CsvImportFlow::GiveBack::Never, {}, std::move(csv), update);
+    return CsvImportFlow::run(this, _importSteps(), CsvImportFlow::GiveBack::Never, {}, std::move(csv),
+                              update);
 }
 
 ImportFlow::Steps TemplatesPage::_importSteps() {
@@ -553,8 +553,12 @@ ImportFlow::Steps TemplatesPage::_importSteps() {
     SchoolDataProvider* s = &store();
     ImportFlow::Steps steps;
     steps.read = [](const QString& csv, bool) { return templateImport(csv); };
-    steps.send = [self, s](ImportRows rows, bool update) { return sendTemplates(self, s, std::move(rows), update); };
-    steps.words = {QStringLiteral("template"), QStringLiteral("templates"), {},
+    steps.send = [self, s](ImportRows rows, bool update) {
+        return sendTemplates(self, s, std::move(rows), update);
+    };
+    steps.words = {QStringLiteral("template"),
+                   QStringLiteral("templates"),
+                   {},
                    QStringLiteral("Template import failed")};
     steps.done = [](int count) -> QString {
         return CountText::of(count, QStringLiteral("template")) +

@@ -112,7 +112,9 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
                                           QStringLiteral("slate600"));
     guide->setObjectName(QStringLiteral("feesImportGuide"));
     o.dialog.guide = guide;
-    o.steps.read = [kind](const QString& text, bool update) { return FeesCsvImport::rows(kind, text, update); };
+    o.steps.read = [kind](const QString& text, bool update) {
+        return FeesCsvImport::rows(kind, text, update);
+    };
     o.steps.send = ImportFlow::counted(
         [s, kind](Json records, bool update) { return sendImport(s, kind, std::move(records), update); });
     o.steps.words = importWords(kind);

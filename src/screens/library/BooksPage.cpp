@@ -1,8 +1,8 @@
 #include "screens/library/BooksPage.h"
 
-#include "core/library/LibraryFormBodies.h"
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryFormBodies.h"
 #include "core/library/LibraryRecords.h"
 #include "core/utils/Clock.h"
 #include "core/utils/ValueReader.h"

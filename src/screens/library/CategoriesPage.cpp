@@ -1,8 +1,8 @@
 #include "screens/library/CategoriesPage.h"
 
-#include "core/library/LibraryFormBodies.h"
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryFormBodies.h"
 #include "core/library/LibraryRecords.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"

@@ -101,8 +101,9 @@ AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const Q
     o.steps.read = [s](const QString& text, bool update) {
         return LibraryRecords::readBooks(text, *s->library().books(), update);
     };
-    o.steps.send = ImportFlow::counted(
-        [s](Json records, bool update) { return s->library().importBooksCounted(std::move(records), update); });
+    o.steps.send = ImportFlow::counted([s](Json records, bool update) {
+        return s->library().importBooksCounted(std::move(records), update);
+    });
     o.steps.words = {QStringLiteral("book"), QStringLiteral("books"), {}, kBookImportFailed};
     o.steps.done = [](int count) -> QString {
         return QStringLiteral("Successfully imported ") + QString::number(count) +

@@ -52,7 +52,8 @@ const std::vector<Chip>& chips() {
 QCoro::Task<ImportResult> sendAttendance(SchoolDataProvider* store, QString date, Json records, bool update,
                                          std::function<void(const Json& sent)> marked) {
     const Json sent = records;
-    ImportResult result = co_await store->staff().importStaffAttendanceCounted(date, std::move(records), update);
+    ImportResult result =
+        co_await store->staff().importStaffAttendanceCounted(date, std::move(records), update);
     if (result.result.isDone())
         marked(sent);
     co_return result;
@@ -237,7 +238,9 @@ AppModalDialog* StaffAttendancePage::showImport() {
     o.steps.send = ImportFlow::counted([s, dateText, marked](Json records, bool update) {
         return sendAttendance(s, dateText(), std::move(records), update, marked);
     });
-    o.steps.words = {QStringLiteral("staff record"), QStringLiteral("staff records"), {},
+    o.steps.words = {QStringLiteral("staff record"),
+                     QStringLiteral("staff records"),
+                     {},
                      QStringLiteral("Staff attendance import failed")};
     o.steps.done = [](int count) -> QString {
         return QStringLiteral("Successfully imported attendance for ") + QString::number(count) +

@@ -398,7 +398,9 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
     flow.steps.send = [guard, data](ImportRows rows, bool updateExisting) {
         return saveSheet(guard, data, std::move(rows), updateExisting);
     };
-    flow.steps.words = {QStringLiteral("attendance mark"), QStringLiteral("attendance marks"), {},
+    flow.steps.words = {QStringLiteral("attendance mark"),
+                        QStringLiteral("attendance marks"),
+                        {},
                         QStringLiteral("Attendance import failed")};
     flow.steps.done = [](int count) -> QString { return AttendanceImport::outcomeText(count, 0, 0); };
     flow.steps.noRows = QStringLiteral("Nothing was imported.");

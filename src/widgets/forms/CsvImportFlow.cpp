@@ -34,8 +34,8 @@ AppModalDialog* CsvImportFlow::show(Options options) {
 }
 
 QCoro::Task<void> CsvImportFlow::run(QPointer<QWidget> context, ImportFlow::Steps steps, GiveBack giveBack,
-                                     std::function<AppModalDialog*(const QString& text)> reopen,
-                                     QString text, bool updateExisting) {
+                                     std::function<AppModalDialog*(const QString& text)> reopen, QString text,
+                                     bool updateExisting) {
     const ImportFlow::Result result = co_await ImportFlow::run(std::move(steps), text, updateExisting);
     if (!context)
         co_return;

@@ -34,10 +34,10 @@ public:
 
     // When the dialog opens again with the user's text to mend, the reason over it.
     enum class GiveBack {
-        Never,  // every outcome is told over the page
-        Unsent, // nothing was sent (a refused text, no row to send)
+        Never,   // every outcome is told over the page
+        Unsent,  // nothing was sent (a refused text, no row to send)
         Refused, // nothing was sent, or the server refused the request as a whole
-        Failed, // nothing went in
+        Failed,  // nothing went in
     };
 
     struct Options {

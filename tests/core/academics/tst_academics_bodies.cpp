@@ -22,8 +22,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sortOrder");
         QTest::addColumn<bool>("touched");
         QTest::addColumn<QString>("body");
-        QTest::newRow("add") << false << " 7.0 " << false
-                             << R"({"name":"Class 2","class_name":"Class 2","class_code":"C2B","sort_order":7,"status":"Active"})";
+        QTest::newRow("add")
+            << false << " 7.0 " << false
+            << R"({"name":"Class 2","class_name":"Class 2","class_code":"C2B","sort_order":7,"status":"Active"})";
         QTest::newRow("add, sort order no whole number")
             << false << "7.5" << false
             << R"({"name":"Class 2","class_name":"Class 2","class_code":"C2B","sort_order":0,"status":"Active"})";
@@ -39,9 +40,9 @@ private Q_SLOTS:
         QFETCH(QString, sortOrder);
         QFETCH(bool, touched);
         QFETCH(QString, body);
-        const Json sent = AcademicsFormBodies::classBody(
-            {QStringLiteral(" Class 2 "), QStringLiteral("c2b "), sortOrder, Json("Active"), touched, touched},
-            edit ? kClass : Json(), edit ? Json(7) : Json());
+        const Json sent = AcademicsFormBodies::classBody({QStringLiteral(" Class 2 "), QStringLiteral("c2b "),
+                                                          sortOrder, Json("Active"), touched, touched},
+                                                         edit ? kClass : Json(), edit ? Json(7) : Json());
         QCOMPARE(QString::fromStdString(sent.dump()), body);
     }
 
@@ -52,7 +53,8 @@ private Q_SLOTS:
         QTest::newRow("add") << false << false
                              << R"({"section_name":"B","name":"B","class_id":8,"status":"Active"})";
         // The stored record has no status: an untouched edit sends none.
-        QTest::newRow("edit untouched") << true << false << R"({"id":9,"section_name":"B","name":"B","class_id":8})";
+        QTest::newRow("edit untouched")
+            << true << false << R"({"id":9,"section_name":"B","name":"B","class_id":8})";
         QTest::newRow("edit touched")
             << true << true << R"({"id":9,"section_name":"B","name":"B","class_id":8,"status":"Active"})";
     }
@@ -60,8 +62,9 @@ private Q_SLOTS:
         QFETCH(bool, edit);
         QFETCH(bool, touched);
         QFETCH(QString, body);
-        const Json sent = AcademicsFormBodies::sectionBody({QStringLiteral("B "), Json(8), Json("Active"), touched},
-                                                           edit ? kSection : Json(), edit ? Json(9) : Json());
+        const Json sent =
+            AcademicsFormBodies::sectionBody({QStringLiteral("B "), Json(8), Json("Active"), touched},
+                                             edit ? kSection : Json(), edit ? Json(9) : Json());
         QCOMPARE(QString::fromStdString(sent.dump()), body);
     }
 
@@ -70,8 +73,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("touched");
         QTest::addColumn<QString>("fullMarks");
         QTest::addColumn<QString>("body");
-        QTest::newRow("add") << false << false << "90"
-                             << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
+        QTest::newRow("add")
+            << false << false << "90"
+            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
         QTest::newRow("add, marks no number")
             << false << false << "ninety"
             << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":100.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
@@ -98,7 +102,8 @@ private Q_SLOTS:
         v.status = "Active";
         v.typeTouched = v.formatTouched = v.fullMarksTouched = v.passingMarksTouched = v.staffTouched =
             v.statusTouched = touched;
-        const Json sent = AcademicsFormBodies::subjectBody(v, edit ? kSubject : Json(), edit ? Json(4) : Json());
+        const Json sent =
+            AcademicsFormBodies::subjectBody(v, edit ? kSubject : Json(), edit ? Json(4) : Json());
         QCOMPARE(QString::fromStdString(sent.dump()), body);
     }
 };

@@ -56,19 +56,21 @@ private Q_SLOTS:
     void editedBook() {
         QFETCH(bool, touched);
         QFETCH(QString, body);
-        QCOMPARE(QString::fromStdString(LibraryFormBodies::editedBook(bookValues(touched), kBook, Json(5)).dump()),
-                 body);
+        QCOMPARE(
+            QString::fromStdString(LibraryFormBodies::editedBook(bookValues(touched), kBook, Json(5)).dump()),
+            body);
     }
 
     void category_data() {
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("touched");
         QTest::addColumn<QString>("body");
-        QTest::newRow("add") << false << false << R"({"name":"Fiction","description":"Novels","status":"Active"})";
-        QTest::newRow("edit untouched") << true << false
-                                        << R"({"id":3,"name":"Fiction","description":"Novels","status":"Inactive"})";
-        QTest::newRow("edit touched") << true << true
-                                      << R"({"id":3,"name":"Fiction","description":"Novels","status":"Active"})";
+        QTest::newRow("add") << false << false
+                             << R"({"name":"Fiction","description":"Novels","status":"Active"})";
+        QTest::newRow("edit untouched")
+            << true << false << R"({"id":3,"name":"Fiction","description":"Novels","status":"Inactive"})";
+        QTest::newRow("edit touched")
+            << true << true << R"({"id":3,"name":"Fiction","description":"Novels","status":"Active"})";
     }
     void category() {
         QFETCH(bool, edit);

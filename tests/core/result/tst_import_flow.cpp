@@ -30,7 +30,9 @@ struct Fixture {
             sentUpdate = update;
             return answered(answer);
         });
-        s.words = {QStringLiteral("staff record"), QStringLiteral("staff records"), {},
+        s.words = {QStringLiteral("staff record"),
+                   QStringLiteral("staff records"),
+                   {},
                    QStringLiteral("Staff import failed")};
         s.done = [](int count) -> QString {
             return QStringLiteral("Successfully imported ") + QString::number(count) +
@@ -61,9 +63,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("skipped");
         QTest::addColumn<QString>("leftOutWords");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused text") << "The header line lacks the column Name. Nothing was imported." << true
-                                      << "" << "The header line lacks the column Name. Nothing was imported.";
-        QTest::newRow("no row") << "" << false << "Nothing was imported." << "No valid staff rows.";
+        QTest::newRow("refused text")
+            << "The header line lacks the column Name. Nothing was imported." << true << ""
+            << "The header line lacks the column Name. Nothing was imported.";
+        QTest::newRow("no row") << "" << false << "Nothing was imported."
+                                << "No valid staff rows.";
         QTest::newRow("rows left out") << "" << true << ""
                                        << "No valid staff rows. 1 line left out: line 3 (Name is required).";
         QTest::newRow("rows left out, own words")
@@ -102,10 +106,11 @@ private Q_SLOTS:
             << true << "2:mobile taken" << 1
             << "Imported 1 staff record. 2 lines left out: line 3 (Name is required), line 5 (mobile taken)."
             << ImportOutcome::Kind::Partial;
-        QTest::newRow("server took none") << false << "1:exists;2:exists" << 0
-                                          << "Nothing was imported. 2 lines left out: line 2 (exists), line 5 "
-                                             "(exists)."
-                                          << ImportOutcome::Kind::Failure;
+        QTest::newRow("server took none")
+            << false << "1:exists;2:exists" << 0
+            << "Nothing was imported. 2 lines left out: line 2 (exists), line 5 "
+               "(exists)."
+            << ImportOutcome::Kind::Failure;
     }
     void sentRowsAreToldByFileLine() {
         QFETCH(bool, refusedHere);
@@ -137,13 +142,15 @@ private Q_SLOTS:
         Fixture f;
         f.rows = twoRows();
         f.answer.result = StoreResult::refused(QStringLiteral("The mobile 98… is taken"), 422);
-        const ImportFlow::Result result = QCoro::waitFor(ImportFlow::run(f.steps(), QStringLiteral("x"), true));
+        const ImportFlow::Result result =
+            QCoro::waitFor(ImportFlow::run(f.steps(), QStringLiteral("x"), true));
         QVERIFY(result.sent);
         QVERIFY(result.refused);
         QVERIFY(f.sentUpdate);
         QCOMPARE(result.outcome.kind, ImportOutcome::Kind::Failure);
-        QCOMPARE(result.outcome.text, QStringLiteral("The mobile 98… is taken. Nothing was imported. 1 line left "
-                                                     "out: line 3 (Name is required)."));
+        QCOMPARE(result.outcome.text,
+                 QStringLiteral("The mobile 98… is taken. Nothing was imported. 1 line left "
+                                "out: line 3 (Name is required)."));
     }
 };
 
