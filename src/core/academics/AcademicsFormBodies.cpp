@@ -45,6 +45,26 @@ Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, co
     return payload;
 }
 
+Json AcademicsFormBodies::newSession(const SessionValues& v) {
+    Json payload = Json::object();
+    payload["name"] = toStd(v.name.trimmed());
+    payload["start_date"] = toStd(v.start.trimmed());
+    payload["end_date"] = toStd(v.end.trimmed());
+    payload["status"] = v.status;
+    payload["is_current_session"] = v.makeDefault;
+    payload["switch_to_session"] = v.switchNow;
+    return payload;
+}
+
+Json AcademicsFormBodies::editedSession(const SessionValues& v, const Json& record, const Json& id) {
+    Json payload = named(id, {"name"}, v.name);
+    putEdited(payload, record, "start_date", toStd(v.start.trimmed()), v.startTouched);
+    putEdited(payload, record, "end_date", toStd(v.end.trimmed()), v.endTouched);
+    payload["status"] = v.makeDefault ? Json("Active") : v.status;
+    payload["is_current_session"] = v.makeDefault;
+    return payload;
+}
+
 Json AcademicsFormBodies::sectionBody(const SectionValues& v, const Json& record, const Json& id) {
     Json payload = named(id, {"section_name", "name"}, v.name);
     payload["class_id"] = v.classId;

@@ -55,6 +55,23 @@ public:
     // "full_marks" (100 when no number), "passing_marks" (33 when no number), "staff_id", "status".
     static Json subjectBody(const SubjectValues& values, const Json& record, const Json& id);
 
+    struct SessionValues {
+        QString name;
+        QString start; // as typed, "yyyy-MM-dd"
+        QString end;
+        Json status;
+        bool makeDefault = false; // the new default current session
+        bool switchNow = false;   // a new session: switch to it at once
+        bool startTouched = true;
+        bool endTouched = true;
+    };
+    // A new session: "name", "start_date", "end_date", "status", "is_current_session",
+    // "switch_to_session".
+    static Json newSession(const SessionValues& values);
+    // An edit: "id" (when the record has one), "name", "start_date", "end_date", "status" ("Active"
+    // for the default session), "is_current_session".
+    static Json editedSession(const SessionValues& values, const Json& record, const Json& id);
+
     // A sort order typed as a whole number ("7", "7.0"); 0 otherwise.
     static qint64 sortOrderOf(const QString& text);
     // A finite number as typed; nothing for another text.

@@ -49,6 +49,15 @@ Json LibraryFormBodies::editedBook(const BookValues& v, const Json& record, cons
     return p;
 }
 
+Json LibraryFormBodies::bookReturn(const QString& date, double fine, bool finePaid, const QString& remarks) {
+    Json payload = Json::object();
+    payload["return_date"] = toStd(date);
+    payload["fine_amount"] = fine;
+    payload["fine_paid"] = finePaid;
+    payload["remarks"] = trimmedText(remarks);
+    return payload;
+}
+
 Json LibraryFormBodies::category(const CategoryValues& v, const Json& record, const Json& id) {
     Json p = Json::object();
     if (record.is_object())

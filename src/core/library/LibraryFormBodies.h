@@ -42,6 +42,9 @@ public:
     // An edit: "id" (when not null), then the fields the edit form holds, as putEdited puts them.
     static Json editedBook(const BookValues& values, const Json& record, const Json& id);
 
+    // A book's return: "return_date" ("yyyy-MM-dd"), "fine_amount", "fine_paid", "remarks" (trimmed).
+    static Json bookReturn(const QString& date, double fine, bool finePaid, const QString& remarks);
+
     struct CategoryValues {
         QString name;
         QString description;

@@ -106,6 +106,41 @@ private Q_SLOTS:
             AcademicsFormBodies::subjectBody(v, edit ? kSubject : Json(), edit ? Json(4) : Json());
         QCOMPARE(QString::fromStdString(sent.dump()), body);
     }
+
+    void sessionBodies_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("makeDefault");
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("add")
+            << false << true << true
+            << R"({"name":"2026-27","start_date":"2026-04-01","end_date":"2027-03-31","status":"Inactive","is_current_session":true,"switch_to_session":true})";
+        QTest::newRow("edit untouched dates")
+            << true << false << false
+            << R"({"id":3,"name":"2026-27","start_date":"2026-04-02","end_date":"2027-03-30","status":"Inactive","is_current_session":false})";
+        QTest::newRow("edit to the default session is active")
+            << true << true << true
+            << R"({"id":3,"name":"2026-27","start_date":"2026-04-01","end_date":"2027-03-31","status":"Active","is_current_session":true})";
+    }
+    void sessionBodies() {
+        QFETCH(bool, edit);
+        QFETCH(bool, makeDefault);
+        QFETCH(bool, touched);
+        QFETCH(QString, body);
+        const AcademicsFormBodies::SessionValues v{QStringLiteral(" 2026-27 "),
+                                                   QStringLiteral("2026-04-01 "),
+                                                   QStringLiteral("2027-03-31"),
+                                                   Json("Inactive"),
+                                                   makeDefault,
+                                                   makeDefault,
+                                                   touched,
+                                                   touched};
+        const Json record =
+            Json::parse(R"({"id":3,"name":"old","start_date":"2026-04-02","end_date":"2027-03-30"})");
+        const Json sent = edit ? AcademicsFormBodies::editedSession(v, record, Json(3))
+                               : AcademicsFormBodies::newSession(v);
+        QCOMPARE(QString::fromStdString(sent.dump()), body);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAcademicsBodies)

@@ -61,6 +61,14 @@ private Q_SLOTS:
             body);
     }
 
+    void bookReturn() {
+        QCOMPARE(QString::fromStdString(LibraryFormBodies::bookReturn(QStringLiteral("2026-03-02"), 12.5,
+                                                                      true, QStringLiteral(" late\n"))
+                                            .dump()),
+                 QStringLiteral(
+                     R"({"return_date":"2026-03-02","fine_amount":12.5,"fine_paid":true,"remarks":"late"})"));
+    }
+
     void category_data() {
         QTest::addColumn<bool>("edit");
         QTest::addColumn<bool>("touched");
