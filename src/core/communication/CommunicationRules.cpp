@@ -299,6 +299,25 @@ TemplateImport templateImportRows(const QString& csv) {
     }
     return result;
 }
+ImportRows templateImport(const QString& csv) {
+    TemplateImport read = templateImportRows(csv);
+    ImportRows rows;
+    rows.error = read.error;
+    if (rows.error.isEmpty() && read.dataLines < 1)
+        rows.error = QStringLiteral("CSV does not contain any data rows.");
+    if (!rows.error.isEmpty())
+        return rows;
+    for (ImportRow& row : read.rows) {
+        Json blank = Json::array();
+        for (const QString& key : row.blank)
+            blank.push_back(toStd(key));
+        rows.records.push_back(Json{{"body", std::move(row.body)}, {"blank", std::move(blank)}});
+        rows.lines.push_back(row.line);
+    }
+    rows.skipped = std::move(read.skipped);
+    return rows;
+}
+
 QString sampleTemplatesCsv() {
     return QStringLiteral(
         "\"Template Name\",\"Type\",\"Category\",\"Subject\",\"Message\",\"Status\"\n"

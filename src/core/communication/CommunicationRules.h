@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/ImportRows.h"
 #include "core/utils/CsvImportTable.h"
 
 #include <QString>
@@ -98,6 +99,9 @@ struct TemplateImport {
 // header); lines without a name, with a type other than Internal, Email, SMS or WhatsApp or a
 // status other than Active or Inactive are reported.
 TemplateImport templateImportRows(const QString& csv);
+// templateImportRows() as the import flow takes it: one record {"body", "blank"} per data line
+// kept, and "CSV does not contain any data rows." for a text without one.
+ImportRows templateImport(const QString& csv);
 QString sampleTemplatesCsv();
 
 QString templatesCsv(const Json& templates);

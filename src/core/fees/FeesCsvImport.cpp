@@ -325,6 +325,14 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool u
     return result;
 }
 
+ImportRows FeesCsvImport::rows(Kind kind, const QString& text, bool updateExisting) {
+    Result read = FeesCsvImport::read(kind, text, updateExisting);
+    // Every row skipped: the rows are told, not the text refused.
+    if (read.records.empty() && !read.skipped.empty())
+        read.error.clear();
+    return {std::move(read.records), std::move(read.lines), leftOut(read.skipped), std::move(read.error)};
+}
+
 std::vector<CsvImportTable::Skipped> FeesCsvImport::leftOut(const std::vector<Skipped>& skipped) {
     std::vector<CsvImportTable::Skipped> rows;
     rows.reserve(skipped.size());

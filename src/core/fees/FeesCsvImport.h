@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/ImportRows.h"
 #include "core/utils/CsvImportTable.h"
 
 #include <QString>
@@ -36,6 +37,9 @@ public:
     // holds), apart from those that name the record (class, section, fee type). The late-fine
     // flag is sent as the form sends it, true or false.
     static Result read(Kind kind, const QString& text, bool updateExisting = false);
+    // read() as the import flow takes it: a text whose every row was skipped is no refusal of the
+    // whole text but rows left out, told after "Nothing was imported.".
+    static ImportRows rows(Kind kind, const QString& text, bool updateExisting);
     // The skipped rows as the shared outcome lists them.
     static std::vector<CsvImportTable::Skipped> leftOut(const std::vector<Skipped>& skipped);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/ImportRows.h"
 #include "core/utils/CsvImportTable.h"
 
 #include <QDate>
@@ -107,12 +108,7 @@ Export booksCsv(const Json& books);
 Export issuesCsv(const Json& loans);
 Export categoriesCsv(const Json& categories);
 
-struct Import {
-    Json records = Json::array();
-    std::vector<int> lines;                       // the line of the text each record comes from
-    std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
-    QString error;                                // the whole text is refused; nothing is sent
-};
+using Import = ImportRows;
 // The key two book numbers are the same book by, in the dialog, the store and the import: the
 // text without regard to case ("lib-0001" is "LIB-0001"), or the number of a number written in
 // digits, so that "00042" saved by a spreadsheet as 42 stays that book.

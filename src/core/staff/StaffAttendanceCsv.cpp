@@ -51,6 +51,11 @@ QString normalStatus(const QString& text) {
     return {};
 }
 
+ImportRows rows(const QString& text, const QString& date, bool updateExisting) {
+    Plan plan = parse(text, date, updateExisting);
+    return {std::move(plan.records), std::move(plan.lines), std::move(plan.left), std::move(plan.error)};
+}
+
 QString markOf(const QString& status) {
     if (status == QLatin1String("Absent"))
         return QStringLiteral("A");

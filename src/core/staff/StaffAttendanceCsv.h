@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/ImportRows.h"
 #include "core/utils/CsvImportTable.h"
 
 #include <QMap>
@@ -28,6 +29,8 @@ struct Plan {
 // `date`.
 // With `updateExisting` the check-in, check-out and remarks of blank cells are not sent.
 Plan parse(const QString& text, const QString& date, bool updateExisting = false);
+// parse() as the import flow takes it.
+ImportRows rows(const QString& text, const QString& date, bool updateExisting);
 // "Present", "Absent", "Late", "Half-Day" or "On Leave" for a status text; empty when unknown.
 QString normalStatus(const QString& text);
 // The register code of a sent status: "P", "A", "L", "HD" or "OL".

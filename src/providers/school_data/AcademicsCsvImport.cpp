@@ -1,6 +1,5 @@
 #include "providers/school_data/AcademicsCsvImport.h"
 
-#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 
@@ -21,47 +20,51 @@ ImportOutcome::Words wordsOf(AcademicsCsvImport::Kind kind) {
     return {QStringLiteral("schedule period"), QStringLiteral("schedule periods")};
 }
 
+QCoro::Task<ImportResult> sendRows(SchoolDataProvider* store, AcademicsCsvImport::Kind kind, Json rows,
+                                   bool updateExisting) {
+    using Kind = AcademicsCsvImport::Kind;
+    switch (kind) {
+    case Kind::Classes:
+        return store->academics().importClassesCounted(std::move(rows), updateExisting);
+    case Kind::Sections:
+        return store->academics().importSectionsCounted(std::move(rows), updateExisting);
+    case Kind::Subjects:
+        return store->academics().importSubjectsCounted(std::move(rows), updateExisting);
+    case Kind::Schedules:
+        break;
+    }
+    return store->academics().importSchedulesCounted(std::move(rows), updateExisting);
+}
+
 } // namespace
+
+ImportFlow::Steps AcademicsCsvImport::steps(SchoolDataProvider& store, Kind kind) {
+    SchoolDataProvider* s = &store;
+    ImportFlow::Steps steps;
+    steps.read = [kind](const QString& text, bool updateExisting) {
+        AcademicsCsvImportParser::Result parsed = AcademicsCsvImportParser::parse(kind, text, updateExisting);
+        return ImportRows{std::move(parsed.rows), std::move(parsed.lines), std::move(parsed.skipped),
+                          std::move(parsed.error)};
+    };
+    steps.send = ImportFlow::counted([s, kind](Json rows, bool updateExisting) {
+        return sendRows(s, kind, std::move(rows), updateExisting);
+    });
+    steps.words = wordsOf(kind);
+    steps.words.failure = QStringLiteral("Import failed");
+    steps.done = [kind](int count) {
+        return AcademicsCsvImportParser::successText(kind, count, std::nullopt);
+    };
+    steps.noRows = AcademicsCsvImportParser::texts(kind).noRows;
+    return steps;
+}
 
 QCoro::Task<AcademicsCsvImport::Outcome> AcademicsCsvImport::run(SchoolDataProvider& store, Kind kind,
                                                                  QString text, bool updateExisting) {
+    const ImportFlow::Result result = co_await ImportFlow::run(steps(store, kind), text, updateExisting);
     Outcome outcome;
-    const AcademicsCsvImportParser::Result parsed =
-        AcademicsCsvImportParser::parse(kind, text, updateExisting);
-    if (!parsed.error.isEmpty()) {
-        outcome.message = parsed.error;
-        co_return outcome;
-    }
-    const int count = static_cast<int>(parsed.rows.size());
-    if (count == 0) {
-        outcome.message = OutcomeText::joined(AcademicsCsvImportParser::texts(kind).noRows,
-                                              ImportOutcome::leftText(parsed.skipped, 0));
-        co_return outcome;
-    }
-
-    outcome.sent = true;
-    ImportResult result;
-    switch (kind) {
-    case Kind::Classes:
-        result = co_await store.academics().importClassesCounted(parsed.rows, updateExisting);
-        break;
-    case Kind::Sections:
-        result = co_await store.academics().importSectionsCounted(parsed.rows, updateExisting);
-        break;
-    case Kind::Subjects:
-        result = co_await store.academics().importSubjectsCounted(parsed.rows, updateExisting);
-        break;
-    case Kind::Schedules:
-        result = co_await store.academics().importSchedulesCounted(parsed.rows, updateExisting);
-        break;
-    }
-    ImportOutcome::Words words = wordsOf(kind);
-    words.done = AcademicsCsvImportParser::successText(kind, count, result.accepted);
-    words.failure = QStringLiteral("Import failed");
-    const ImportOutcome told =
-        ImportOutcome::of(ImportOutcome::tally(result, parsed.lines, parsed.skipped), words);
-    outcome.success = result.result.ok();
-    outcome.kind = told.kind;
-    outcome.message = told.text;
+    outcome.sent = result.sent;
+    outcome.success = result.sent && !result.refused;
+    outcome.message = result.outcome.text;
+    outcome.kind = result.outcome.kind;
     co_return outcome;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/academics/AcademicsCsvImportParser.h"
-#include "core/result/ImportOutcome.h"
+#include "core/result/ImportFlow.h"
 
 #include <QString>
 
@@ -9,9 +9,9 @@
 
 class SchoolDataProvider;
 
-// One confirmed import: reads the pasted text and, when it holds rows, sends them through the
-// store's import operation and tells the outcome as ImportOutcome words it. Needs the network;
-// nothing is queued.
+// The academics imports' steps for the import flow: the parser reads the pasted text, the store's
+// import operation sends the rows in one request, and ImportOutcome words the outcome. Needs the
+// network; nothing is queued.
 class AcademicsCsvImport final {
 public:
     AcademicsCsvImport() = delete;
@@ -25,5 +25,6 @@ public:
         ImportOutcome::Kind kind = ImportOutcome::Kind::Failure;
     };
 
+    static ImportFlow::Steps steps(SchoolDataProvider& store, Kind kind);
     static QCoro::Task<Outcome> run(SchoolDataProvider& store, Kind kind, QString text, bool updateExisting);
 };

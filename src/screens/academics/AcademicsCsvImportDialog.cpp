@@ -2,26 +2,17 @@
 
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsCsvImport.h"
-#include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/dialogs/AppModalDialog.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
 
-#include <QCheckBox>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFontDatabase>
-#include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 using Kind = AcademicsCsvImportDialog::Kind;
 using Parser = AcademicsCsvImportParser;
@@ -77,26 +68,13 @@ QWidget* guideTable(Kind kind, QWidget* parent) {
     return table;
 }
 
-QCoro::Task<void> runImport(QPointer<SchoolDataProvider> store, QPointer<QWidget> window, Kind kind,
-                            QString text, bool updateExisting) {
-    if (!store)
-        co_return;
-    const AcademicsCsvImport::Outcome outcome =
-        co_await AcademicsCsvImport::run(*store, kind, text, updateExisting);
-    if (!window)
-        co_return;
-    // Every row in: the dark slate notice; anything left out: not green either; nothing in: red.
-    const AppToast::Kind tone =
-        outcome.kind == ImportOutcome::Kind::Failure ? AppToast::Kind::Error : AppToast::Kind::Info;
-    AppToast::showWhole(window, outcome.message, tone, ImportOutcome::readingMs(outcome.message));
-}
-
 } // namespace
 
 AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvider& store, Kind kind) {
     const Parser::Texts texts = Parser::texts(kind);
     const bool schedules = kind == Kind::Schedules;
-    CsvImportDialog::Options o;
+    CsvImportFlow::Options flow;
+    CsvImportDialog::Options& o = flow.dialog;
     o.context = context;
     o.title = texts.title;
     o.subtitle = texts.subtitle;
@@ -133,12 +111,6 @@ AppModalDialog* AcademicsCsvImportDialog::show(QWidget* context, SchoolDataProvi
         o.guide = guideTable(kind, nullptr);
     }
     o.hasRows = [](const QString& text) { return !Parser::trimmed(text).isEmpty(); };
-    QPointer<SchoolDataProvider> storeGuard(&store);
-    QPointer<QWidget> window(context ? context->window() : nullptr);
-    o.onImport = [storeGuard, window, kind](QString text, bool updateExisting) {
-        if (storeGuard)
-            QCoro::connect(runImport(storeGuard, window, kind, std::move(text), updateExisting),
-                           storeGuard.data(), [] {});
-    };
-    return CsvImportDialog::show(o);
+    flow.steps = AcademicsCsvImport::steps(store, kind);
+    return CsvImportFlow::show(std::move(flow));
 }

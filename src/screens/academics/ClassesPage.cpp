@@ -1,5 +1,6 @@
 #include "screens/academics/ClassesPage.h"
 
+#include "core/academics/AcademicsFormBodies.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsOps.h"
@@ -30,15 +31,6 @@ using RecordCells::statusColumn;
 
 namespace {
 
-// A sort order typed as a whole number ("7", "7.0"); 0 otherwise.
-qint64 sortOrderOf(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::floor(value) != value)
-        return 0;
-    return static_cast<qint64>(value);
-}
-
 struct ClassForm final : RecordFormDialog::Form {
     QLineEdit* code = nullptr;
     QLineEdit* sortOrder = nullptr;
@@ -61,17 +53,10 @@ struct ClassForm final : RecordFormDialog::Form {
 
     // "name", "class_name", "class_code", "sort_order", "status" (after an optional "id").
     Json payload(const Json& id) const override {
-        Json payload = Json::object();
-        if (!id.is_null())
-            payload["id"] = id;
-        const std::string trimmed = toStd(name->text().trimmed());
-        payload["name"] = trimmed;
-        payload["class_name"] = trimmed;
-        payload["class_code"] = toStd(code->text().trimmed().toUpper());
-        putEdited(payload, record, "sort_order", sortOrderOf(sortOrder->text()),
-                  sortOrder->text() != sortShown);
-        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return payload;
+        return AcademicsFormBodies::classBody({name->text(), code->text(), sortOrder->text(),
+                                               status->currentValue(), sortOrder->text() != sortShown,
+                                               status->currentIndex() != statusShown},
+                                              record, id);
     }
 };
 

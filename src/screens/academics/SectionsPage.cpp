@@ -1,5 +1,6 @@
 #include "screens/academics/SectionsPage.h"
 
+#include "core/academics/AcademicsFormBodies.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsOps.h"
@@ -44,15 +45,10 @@ struct SectionForm final : RecordFormDialog::Form {
     }
     // "section_name", "name", "class_id", "status" (after an optional "id").
     Json payload(const Json& id) const override {
-        Json payload = Json::object();
-        if (!id.is_null())
-            payload["id"] = id;
-        const std::string trimmed = toStd(name->text().trimmed());
-        payload["section_name"] = trimmed;
-        payload["name"] = trimmed;
-        payload["class_id"] = schoolClass->currentValue();
-        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return payload;
+        return AcademicsFormBodies::sectionBody({name->text(), schoolClass->currentValue(),
+                                                 status->currentValue(),
+                                                 status->currentIndex() != statusShown},
+                                                record, id);
     }
 };
 

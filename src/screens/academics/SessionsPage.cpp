@@ -1,5 +1,6 @@
 #include "screens/academics/SessionsPage.h"
 
+#include "core/academics/AcademicsFormBodies.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/result/OutcomeText.h"
@@ -504,13 +505,9 @@ void SessionsPage::showAddDialog() {
             const QString name = form->name->text().trimmed();
             const bool makeDefault = form->makeDefault->isChecked();
             const bool switchNow = form->switchNow->isChecked();
-            Json payload = Json::object();
-            payload["name"] = toStd(name);
-            payload["start_date"] = toStd(form->start->text().trimmed());
-            payload["end_date"] = toStd(form->end->text().trimmed());
-            payload["status"] = form->status->currentValue();
-            payload["is_current_session"] = makeDefault;
-            payload["switch_to_session"] = switchNow;
+            const Json payload =
+                AcademicsFormBodies::newSession({name, form->start->text(), form->end->text(),
+                                                 form->status->currentValue(), makeDefault, switchNow});
             return [store, payload, name, makeDefault, switchNow] {
                 return createSessionFlow(store, payload, name, makeDefault, switchNow);
             };
@@ -539,16 +536,10 @@ void SessionsPage::showEditDialog(const Json& record) {
         form->content, form->error, [form] { return form->validate(); },
         [form, store, record, startShown = form->start->text(), endShown = form->end->text()] {
             const bool makeDefault = form->makeDefault->isChecked();
-            Json payload = Json::object();
-            if (const Json id = idOrNull(record); !id.is_null())
-                payload["id"] = id;
-            payload["name"] = toStd(form->name->text().trimmed());
-            putEdited(payload, record, "start_date", toStd(form->start->text().trimmed()),
-                      form->start->text() != startShown);
-            putEdited(payload, record, "end_date", toStd(form->end->text().trimmed()),
-                      form->end->text() != endShown);
-            payload["status"] = makeDefault ? Json("Active") : form->status->currentValue();
-            payload["is_current_session"] = makeDefault;
+            const Json payload = AcademicsFormBodies::editedSession(
+                {form->name->text(), form->start->text(), form->end->text(), form->status->currentValue(),
+                 makeDefault, false, form->start->text() != startShown, form->end->text() != endShown},
+                record, idOrNull(record));
             return RecordFormDialog::recordAction([store] { return store->academics().sessions(); }, record,
                                                   [store, payload](int position) {
                                                       return store->academics().updateSession(position,

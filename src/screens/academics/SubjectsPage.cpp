@@ -1,5 +1,6 @@
 #include "screens/academics/SubjectsPage.h"
 
+#include "core/academics/AcademicsFormBodies.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsOps.h"
@@ -43,11 +44,7 @@ QString subjectName(const Json& r, int row) {
 }
 
 std::optional<double> readNumber(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return AcademicsFormBodies::number(text);
 }
 
 struct SubjectForm final : RecordFormDialog::Form {
@@ -90,24 +87,23 @@ struct SubjectForm final : RecordFormDialog::Form {
 
     // The ten keys of a subject, after an optional "id".
     Json payload(const Json& id) const override {
-        Json payload = Json::object();
-        if (!id.is_null())
-            payload["id"] = id;
-        const std::string trimmed = toStd(name->text().trimmed());
-        payload["subject_name"] = trimmed;
-        payload["name"] = trimmed;
-        payload["subject_code"] = toStd(code->text().trimmed().toUpper());
-        payload["class_id"] = schoolClass->currentValue();
-        putEdited(payload, record, "type", type->currentValue(), type->currentIndex() != typeShown);
-        putEdited(payload, record, "format", format->currentValue(), format->currentIndex() != formatShown);
-        putEdited(payload, record, "full_marks", readNumber(fullMarks->text()).value_or(100.0),
-                  fullMarks->text() != fullShown);
-        putEdited(payload, record, "passing_marks", readNumber(passingMarks->text()).value_or(33.0),
-                  passingMarks->text() != passShown);
-        putEdited(payload, record, "staff_id", teacher->currentValue(),
-                  teacher->currentIndex() != teacherShown);
-        putEdited(payload, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return payload;
+        AcademicsFormBodies::SubjectValues v;
+        v.name = name->text();
+        v.code = code->text();
+        v.classId = schoolClass->currentValue();
+        v.type = type->currentValue();
+        v.format = format->currentValue();
+        v.fullMarks = fullMarks->text();
+        v.passingMarks = passingMarks->text();
+        v.staffId = teacher->currentValue();
+        v.status = status->currentValue();
+        v.typeTouched = type->currentIndex() != typeShown;
+        v.formatTouched = format->currentIndex() != formatShown;
+        v.fullMarksTouched = fullMarks->text() != fullShown;
+        v.passingMarksTouched = passingMarks->text() != passShown;
+        v.staffTouched = teacher->currentIndex() != teacherShown;
+        v.statusTouched = status->currentIndex() != statusShown;
+        return AcademicsFormBodies::subjectBody(v, record, id);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
 #include "widgets/forms/ChipGroup.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
@@ -380,6 +380,69 @@ std::shared_ptr<TemplateFields> buildFields(QWidget* where, const Json& record) 
     return f;
 }
 
+// Sends the template rows one by one: a name held already is updated (with "update existing",
+// unless the template is global) or left out; the server's refusals are told by line.
+QCoro::Task<ImportOutcome::Tally> sendTemplates(QPointer<TemplatesPage> page, SchoolDataProvider* s,
+                                                ImportRows rows, bool update) {
+    ImportOutcome::Tally tally;
+    for (std::size_t i = 0; i < rows.records.size(); ++i) {
+        const int line = i < rows.lines.size() ? rows.lines[i] : 0;
+        const Json& row = rows.records[i];
+        const Json& rowBody = row.at("body");
+        const QString name = toQString(rowBody.at("name").get<std::string>());
+        // The list as the rows before left it (the store reads it again after each accepted row).
+        const JsonPtr list = s->communication().templates();
+        const Json* match = nullptr;
+        for (const Json& t : *list)
+            if (t.is_object() && Record::text(t, "name", {}).toLower() == name.toLower()) {
+                match = &t;
+                break;
+            }
+        if (match && (!update || isGlobal(*match))) {
+            tally.left.push_back(
+                {line, name + (update ? QStringLiteral(": a global template is not updated")
+                                      : QStringLiteral(": a template of this name exists"))});
+            continue;
+        }
+        Json body = rowBody;
+        bool blankMessage = false;
+        for (const Json& key : row.at("blank")) {
+            const std::string member = key.get<std::string>();
+            blankMessage = blankMessage || member == "message";
+            // A blank cell leaves what the template holds: the update sends the held value back
+            // (the update replaces the whole template).
+            if (match)
+                if (const Json& held = Record::value(*match, member); !held.is_null())
+                    body[member] = held;
+        }
+        if (!match && blankMessage) {
+            tally.left.push_back({line, QStringLiteral("Message is required")});
+            continue;
+        }
+        const Json id = match ? Record::value(*match, "id") : Json();
+        StoreResult result;
+        if (match)
+            result = co_await s->communication().updateTemplate(id, std::move(body));
+        else
+            result = co_await s->communication().createTemplate(std::move(body));
+        if (!page)
+            co_return tally;
+        if (result.isDone()) {
+            ++tally.imported;
+        } else if (result.isQueued()) {
+            ++tally.queued;
+        } else if (OutcomeText::isUnreached(result)) {
+            // The server can not be reached: the rest would fare the same and is not sent.
+            tally.refusal = result;
+            break;
+        } else {
+            tally.left.push_back({line, name + QStringLiteral(": ") +
+                                            OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
+        }
+    }
+    co_return tally;
+}
+
 } // namespace
 
 AppModalDialog* TemplatesPage::showForm(const Json& record) {
@@ -453,7 +516,8 @@ AppModalDialog* TemplatesPage::showImport() {
         lines->addWidget(PageParts::wrappedLabel(QStringLiteral("• ") + QString::fromUtf8(text), 12,
                                                  QFont::Normal, QStringLiteral("slate600")));
     QPointer<TemplatesPage> self(this);
-    CsvImportDialog::Options o;
+    CsvImportFlow::Options flow;
+    CsvImportDialog::Options& o = flow.dialog;
     o.context = this;
     o.title = QStringLiteral("Import Communication Templates");
     o.subtitle = QStringLiteral("Upload pre-formatted CSV template file");
@@ -475,84 +539,33 @@ AppModalDialog* TemplatesPage::showImport() {
     o.updateInSettingsBox = false;
     o.guideHeading = QStringLiteral("Supported CSV Columns:");
     o.guide = guide;
-    o.onImport = [self](QString text, bool update) {
-        if (self)
-            QCoro::connect(self->importCsv(std::move(text), update), self.data(), [] {});
-    };
-    return CsvImportDialog::show(o);
+    flow.steps = _importSteps();
+    return CsvImportFlow::show(std::move(flow));
 }
 
 QCoro::Task<void> TemplatesPage::importCsv(QString csv, bool update) {
-    const TemplateImport read = templateImportRows(csv);
-    if (!read.error.isEmpty()) {
-        AppToast::show(this, read.error, AppToast::Kind::Error);
-        co_return;
-    }
-    if (read.dataLines < 1) {
-        AppToast::show(this, QStringLiteral("CSV does not contain any data rows."), AppToast::Kind::Error);
-        co_return;
-    }
-    const std::vector<ImportRow>& rows = read.rows;
+    return CsvImportFlow::run(this, _importSteps(), CsvImportFlow::GiveBack::Never, {}, std::move(csv),
+                              update);
+}
+
+ImportFlow::Steps TemplatesPage::_importSteps() {
     QPointer<TemplatesPage> self(this);
     SchoolDataProvider* s = &store();
-    // Lines without a name or of another type or status, names held already and not updated,
-    // and rows the server refused.
-    ImportOutcome::Tally tally;
-    tally.left = read.skipped;
-    for (const ImportRow& row : rows) {
-        const QString name = toQString(row.body["name"].get<std::string>());
-        // The list as the rows before left it (the store reads it again after each accepted row).
-        const JsonPtr list = s->communication().templates();
-        const Json* match = nullptr;
-        for (const Json& t : *list)
-            if (t.is_object() && Record::text(t, "name", {}).toLower() == name.toLower()) {
-                match = &t;
-                break;
-            }
-        if (match && (!update || isGlobal(*match))) {
-            tally.left.push_back(
-                {row.line, name + (update ? QStringLiteral(": a global template is not updated")
-                                          : QStringLiteral(": a template of this name exists"))});
-            continue;
-        }
-        Json body = row.body;
-        if (match) {
-            // A blank cell leaves what the template holds: the update sends the held value back
-            // (the update replaces the whole template).
-            for (const QString& key : row.blank)
-                if (const Json& held = Record::value(*match, toStd(key)); !held.is_null())
-                    body[toStd(key)] = held;
-        } else if (row.blank.contains(QStringLiteral("message"))) {
-            tally.left.push_back({row.line, QStringLiteral("Message is required")});
-            continue;
-        }
-        const Json id = match ? Record::value(*match, "id") : Json();
-        StoreResult result;
-        if (match)
-            result = co_await s->communication().updateTemplate(id, std::move(body));
-        else
-            result = co_await s->communication().createTemplate(std::move(body));
-        if (!self)
-            co_return;
-        if (result.isDone()) {
-            ++tally.imported;
-        } else if (result.isQueued()) {
-            ++tally.queued;
-        } else if (OutcomeText::isUnreached(result)) {
-            // The server can not be reached: the rest would fare the same and is not sent.
-            tally.refusal = result;
-            break;
-        } else {
-            tally.left.push_back(
-                {row.line,
-                 name + QStringLiteral(": ") + OutcomeText::of(result, {{}, {}, QStringLiteral("refused")})});
-        }
-    }
-    OutcomeToast::show(this,
-                       ImportOutcome::of(tally, {QStringLiteral("template"), QStringLiteral("templates"),
-                                                 CountText::of(tally.imported, QStringLiteral("template")) +
-                                                     QStringLiteral(" processed and imported successfully!"),
-                                                 QStringLiteral("Template import failed")}));
+    ImportFlow::Steps steps;
+    steps.read = [](const QString& csv, bool) { return templateImport(csv); };
+    steps.send = [self, s](ImportRows rows, bool update) {
+        return sendTemplates(self, s, std::move(rows), update);
+    };
+    steps.words = {QStringLiteral("template"),
+                   QStringLiteral("templates"),
+                   {},
+                   QStringLiteral("Template import failed")};
+    steps.done = [](int count) -> QString {
+        return CountText::of(count, QStringLiteral("template")) +
+               QStringLiteral(" processed and imported successfully!");
+    };
+    steps.noRows = QStringLiteral("Nothing was imported.");
+    return steps;
 }
 
 AppModalDialog* TemplatesPage::exportCsv() {

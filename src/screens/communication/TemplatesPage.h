@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/result/ImportFlow.h"
 #include "core/utils/RowFilter.h"
 #include "widgets/frame/ModulePage.h"
 
@@ -50,6 +51,7 @@ public:
     QCoro::Task<void> importCsv(QString csv, bool update);
 
 private:
+    ImportFlow::Steps _importSteps();
     void _filter();
     // Shows `list` once its search keys are ready (at once for a short list).
     void _show(const JsonPtr& list);

@@ -2,7 +2,6 @@
 
 #include "core/fees/FeesCsvExport.h"
 #include "core/fees/FeesCsvImport.h"
-#include "core/result/OutcomeText.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/FeesStore.h"
@@ -10,10 +9,9 @@
 #include "providers/school_data/StudentsStore.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
-#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,77 +87,47 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
     const FeesCsvImport::Dialog& texts = FeesCsvImport::dialog(kind);
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
-    CsvImportDialog::Options o;
-    o.context = context;
-    o.title = texts.title;
-    o.subtitle = texts.subtitle;
-    o.confirmText = texts.confirm;
-    o.templateHeading = QStringLiteral("Need a sample CSV template?");
-    o.templateText = texts.templateText;
-    o.onSample = [where, kind, copied = texts.copiedNotice](QPlainTextEdit* area) {
+    CsvImportFlow::Options o;
+    o.dialog.context = context;
+    o.dialog.title = texts.title;
+    o.dialog.subtitle = texts.subtitle;
+    o.dialog.confirmText = texts.confirm;
+    o.dialog.templateHeading = QStringLiteral("Need a sample CSV template?");
+    o.dialog.templateText = texts.templateText;
+    o.dialog.onSample = [where, kind, copied = texts.copiedNotice](QPlainTextEdit* area) {
         const QString typed = kind == Kind::FeeDurations ? area->toPlainText() : QString();
         const QString text = typed.isEmpty() ? FeesCsvImport::templateText(kind) : typed;
         QApplication::clipboard()->setText(text);
         if (where)
             AppToast::show(where, copied);
     };
-    o.areaLabel = texts.fieldLabel;
-    o.placeholder = texts.hint;
-    o.sampleRows = texts.sample;
-    o.initialText = text; // a refused import's text, kept
-    o.areaLines = 7;
-    o.updateText = texts.checkLabel;
-    o.guideHeading = QStringLiteral("Column Guide");
+    o.dialog.areaLabel = texts.fieldLabel;
+    o.dialog.placeholder = texts.hint;
+    o.dialog.sampleRows = texts.sample;
+    o.dialog.initialText = text; // a refused import's text, kept
+    o.dialog.areaLines = 7;
+    o.dialog.updateText = texts.checkLabel;
+    o.dialog.guideHeading = QStringLiteral("Column Guide");
     auto* guide = PageParts::wrappedLabel(FeesCsvImport::columnGuide(kind), 11, QFont::Normal,
                                           QStringLiteral("slate600"));
     guide->setObjectName(QStringLiteral("feesImportGuide"));
-    o.guide = guide;
-    o.onImport = [s, where, kind](QString text, bool update) {
-        if (!where)
-            return;
-        // Nothing sent or refused: the user gets the text back to mend it.
-        const auto failed = [s, where, kind, text](const QString& message) {
-            if (!where)
-                return;
-            AppModalDialog* again = showImport(where, *s, kind, text);
-            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
-                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
-        };
-        const FeesCsvImport::Result read = FeesCsvImport::read(kind, text, update);
-        const FeesCsvImport::Dialog& t = FeesCsvImport::dialog(kind);
-        const std::vector<CsvImportTable::Skipped> skipped = FeesCsvImport::leftOut(read.skipped);
-        if (read.records.empty() && !read.skipped.empty()) {
-            failed(OutcomeText::joined(QStringLiteral("Nothing was imported."),
-                                       ImportOutcome::leftText(skipped, 0)));
-            return;
-        }
-        if (!read.error.isEmpty()) {
-            failed(read.error);
-            return;
-        }
-        if (read.records.empty()) {
-            failed(t.noRows);
-            return;
-        }
-        const int count = static_cast<int>(read.records.size());
-        QCoro::connect(sendImport(s, kind, read.records, update), where.data(),
-                       [where, kind, count, skipped, lines = read.lines, failed,
-                        failure = t.failure](const ImportResult& result) {
-                           if (!where)
-                               return;
-                           ImportOutcome::Words words = importWords(kind);
-                           words.done = FeesCsvImport::successText(kind, result.accepted.value_or(count));
-                           words.failure = failure;
-                           const ImportOutcome outcome =
-                               ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words);
-                           // A refused request gives the text back to mend; the rest is told.
-                           if (result.result.isRefused())
-                               failed(outcome.text);
-                           else
-                               OutcomeToast::show(where, outcome);
-                       });
+    o.dialog.guide = guide;
+    o.steps.read = [kind](const QString& text, bool update) {
+        return FeesCsvImport::rows(kind, text, update);
     };
-    return CsvImportDialog::show(o);
+    o.steps.send = ImportFlow::counted(
+        [s, kind](Json records, bool update) { return sendImport(s, kind, std::move(records), update); });
+    o.steps.words = importWords(kind);
+    o.steps.words.failure = texts.failure;
+    o.steps.done = [kind](int count) { return FeesCsvImport::successText(kind, count); };
+    o.steps.noRows = texts.noRows;
+    o.steps.noRowsLeftOut = QStringLiteral("Nothing was imported.");
+    // Nothing sent or refused: the user gets the text back to mend it.
+    o.giveBack = CsvImportFlow::GiveBack::Refused;
+    o.reopen = [s, where, kind](const QString& given) {
+        return where ? showImport(where, *s, kind, given) : nullptr;
+    };
+    return CsvImportFlow::show(std::move(o));
 }
 
 bool run(FeesPages::Action action, SchoolDataProvider& store, QWidget* context) {

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryFormBodies.h"
 #include "core/library/LibraryRecords.h"
 #include "core/utils/Clock.h"
 #include "core/utils/ValueReader.h"
@@ -113,41 +114,36 @@ struct BookForm final : RecordFormDialog::Form {
     qint64 copiesValue() const { return ValueReader::count(copies->text()).value.value_or(1); }
 
     Json payload(const Json& id) const override {
-        Json p = Json::object();
-        const auto trimmed = [](QLineEdit* e) { return Json(toStd(e->text().trimmed())); };
+        LibraryFormBodies::BookValues v;
+        v.number = number->text();
+        v.title = name->text();
+        v.edition = edition->text();
+        v.author = author->text();
+        v.publisher = publisher->text();
+        v.category = category->currentValue();
+        v.isbn = isbn->text();
+        v.copies = copiesValue();
+        v.rack = rack->text();
+        v.status = status->currentValue();
         if (!isEdit) {
-            p["book_number"] = trimmed(number);
-            p["title"] = trimmed(name);
-            p["edition"] = trimmed(edition);
-            p["author"] = trimmed(author);
-            p["publisher"] = trimmed(publisher);
-            p["category"] = category->currentValue();
-            p["isbn"] = trimmed(isbn);
-            p["publication_year"] = trimmed(year);
-            p["price"] = trimmed(price);
-            p["total_copies"] = copiesValue();
-            p["available_copies"] = copiesValue();
-            p["rack_location"] = trimmed(rack);
-            p["status"] = status->currentValue();
-            p["description"] = toStd(description->toPlainText().trimmed());
-            return p;
+            // Year, price and description are the add form's only.
+            v.year = year->text();
+            v.price = price->text();
+            v.description = description->toPlainText();
+            return LibraryFormBodies::newBook(v);
         }
-        if (!id.is_null())
-            p["id"] = id;
         const QList<QLineEdit*> fields = texts();
         const auto touched = [&](QLineEdit* e) { return e->text() != shown.value(fields.indexOf(e)); };
-        // The book number cannot be changed: it goes back only as stored.
-        putEdited(p, record, "book_number", trimmed(number), false);
-        putEdited(p, record, "title", trimmed(name), touched(name));
-        putEdited(p, record, "edition", trimmed(edition), touched(edition));
-        putEdited(p, record, "author", trimmed(author), touched(author));
-        putEdited(p, record, "publisher", trimmed(publisher), touched(publisher));
-        putEdited(p, record, "category", category->currentValue(), category->currentIndex() != categoryShown);
-        putEdited(p, record, "isbn", trimmed(isbn), touched(isbn));
-        putEdited(p, record, "total_copies", copiesValue(), touched(copies));
-        putEdited(p, record, "rack_location", trimmed(rack), touched(rack));
-        putEdited(p, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return p;
+        v.titleTouched = touched(name);
+        v.editionTouched = touched(edition);
+        v.authorTouched = touched(author);
+        v.publisherTouched = touched(publisher);
+        v.categoryTouched = category->currentIndex() != categoryShown;
+        v.isbnTouched = touched(isbn);
+        v.copiesTouched = touched(copies);
+        v.rackTouched = touched(rack);
+        v.statusTouched = status->currentIndex() != statusShown;
+        return LibraryFormBodies::editedBook(v, record, id);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryFormBodies.h"
 #include "core/library/LibraryRecords.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/LibraryStore.h"
@@ -48,13 +49,9 @@ struct CategoryForm final : RecordFormDialog::Form {
 
     // "name", "description", "status" (after "id" when editing).
     Json payload(const Json& id) const override {
-        Json p = Json::object();
-        if (record.is_object())
-            p["id"] = id;
-        p["name"] = toStd(name->text().trimmed());
-        p["description"] = toStd(description->toPlainText().trimmed());
-        putEdited(p, record, "status", status->currentValue(), status->currentIndex() != statusShown);
-        return p;
+        return LibraryFormBodies::category({name->text(), description->toPlainText(), status->currentValue(),
+                                            status->currentIndex() != statusShown},
+                                           record, id);
     }
 };
 

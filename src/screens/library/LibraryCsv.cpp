@@ -5,15 +5,13 @@
 #include "providers/school_data/LibraryStore.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/shell/AppToast.h"
-#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QPushButton>
 
 namespace LibraryCsv {
 
@@ -75,68 +73,46 @@ AppModalDialog* exportCategories(QWidget* context, const Json& categories) {
 AppModalDialog* importBooks(QWidget* context, SchoolDataProvider& store, const QString& text) {
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
-    CsvImportDialog::Options o;
-    o.context = context;
-    o.title = QStringLiteral("Import Books Catalog from CSV");
-    o.subtitle = QStringLiteral("Bulk register books into library catalog (1:1 website parity)");
-    o.confirmText = QStringLiteral("Import Books");
-    o.templateHeading = QStringLiteral("Need a sample CSV format?");
-    o.templateText = QStringLiteral("Download our pre-formatted books catalog template with sample rows.");
-    o.onSample = [where](QPlainTextEdit*) {
+    CsvImportFlow::Options o;
+    o.dialog.context = context;
+    o.dialog.title = QStringLiteral("Import Books Catalog from CSV");
+    o.dialog.subtitle = QStringLiteral("Bulk register books into library catalog (1:1 website parity)");
+    o.dialog.confirmText = QStringLiteral("Import Books");
+    o.dialog.templateHeading = QStringLiteral("Need a sample CSV format?");
+    o.dialog.templateText =
+        QStringLiteral("Download our pre-formatted books catalog template with sample rows.");
+    o.dialog.sampleButton = QStringLiteral("Copy Template");
+    o.dialog.onSample = [where](QPlainTextEdit*) {
         QApplication::clipboard()->setText(LibraryRecords::copiedTemplate());
         if (where)
             AppToast::show(where, QStringLiteral("Sample Books CSV template copied to clipboard!"),
                            AppToast::Kind::Info);
     };
-    o.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
-    o.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack Location,"
-                                   "Total Copies,Status...");
+    o.dialog.areaLabel = QStringLiteral("Paste CSV Lines (Header + Data):");
+    o.dialog.placeholder = QStringLiteral("Book Number,Title,Edition,Author,Category,ISBN,Publisher,Rack "
+                                          "Location,Total Copies,Status...");
     // The editor opens with the template (its rows are imported only when the user leaves them in),
     // or with a refused text given back to mend.
-    o.initialText = text.isEmpty() ? LibraryRecords::importTemplate() : text;
-    o.sampleIcon = QStringLiteral("content_copy");
-    o.areaLines = 7;
-    o.updateText = QStringLiteral("Update existing book record if book number or ISBN already exists.");
-    o.onImport = [s, where](QString text, bool update) {
-        if (!where)
-            return;
-        // Nothing sent: the user gets the text back with the reason.
-        const auto refused = [s, where, text](const QString& message) {
-            if (!where)
-                return;
-            AppModalDialog* again = importBooks(where, *s, text);
-            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
-                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
-        };
-        const LibraryRecords::Import read = LibraryRecords::readBooks(text, *s->library().books(), update);
-        if (!read.error.isEmpty()) {
-            refused(read.error);
-            return;
-        }
-        if (read.records.empty()) {
-            refused(OutcomeText::joined(QStringLiteral("No valid book rows found in CSV (Title required)."),
-                                        ImportOutcome::leftText(read.skipped, 0)));
-            return;
-        }
-        const int count = static_cast<int>(read.records.size());
-        QCoro::connect(
-            s->library().importBooksCounted(read.records, update), where.data(),
-            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
-                if (!where)
-                    return;
-                const ImportOutcome::Words words{QStringLiteral("book"), QStringLiteral("books"),
-                                                 QStringLiteral("Successfully imported ") +
-                                                     QString::number(result.accepted.value_or(count)) +
-                                                     QStringLiteral(" books into catalog!"),
-                                                 kBookImportFailed};
-                OutcomeToast::show(where,
-                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
-            });
+    o.dialog.initialText = text.isEmpty() ? LibraryRecords::importTemplate() : text;
+    o.dialog.sampleIcon = QStringLiteral("content_copy");
+    o.dialog.areaLines = 7;
+    o.dialog.updateText =
+        QStringLiteral("Update existing book record if book number or ISBN already exists.");
+    o.steps.read = [s](const QString& text, bool update) {
+        return LibraryRecords::readBooks(text, *s->library().books(), update);
     };
-    AppModalDialog* dialog = CsvImportDialog::show(o);
-    if (auto* copy = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("csvSampleButton")) : nullptr)
-        copy->setText(QStringLiteral("Copy Template"));
-    return dialog;
+    o.steps.send = ImportFlow::counted([s](Json records, bool update) {
+        return s->library().importBooksCounted(std::move(records), update);
+    });
+    o.steps.words = {QStringLiteral("book"), QStringLiteral("books"), {}, kBookImportFailed};
+    o.steps.done = [](int count) -> QString {
+        return QStringLiteral("Successfully imported ") + QString::number(count) +
+               QStringLiteral(" books into catalog!");
+    };
+    o.steps.noRows = QStringLiteral("No valid book rows found in CSV (Title required).");
+    o.giveBack = CsvImportFlow::GiveBack::Unsent;
+    o.reopen = [s, where](const QString& given) { return where ? importBooks(where, *s, given) : nullptr; };
+    return CsvImportFlow::show(std::move(o));
 }
 
 } // namespace LibraryCsv

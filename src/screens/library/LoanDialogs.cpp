@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/library/LibraryFormBodies.h"
 #include "core/library/LibraryRecords.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
@@ -368,11 +369,9 @@ AppModalDialog* giveBack(QWidget* context, SchoolDataProvider& store, const Json
         },
         [f, s, loan, title]() -> RecordFormDialog::Action {
             const double fine = LR::fineOf(f->fine->text()).value_or(0.0);
-            Json payload = Json::object();
-            payload["return_date"] = toStd(f->date->date().toString(QStringLiteral("yyyy-MM-dd")));
-            payload["fine_amount"] = fine;
-            payload["fine_paid"] = f->paid->isChecked();
-            payload["remarks"] = toStd(f->remarks->toPlainText().trimmed());
+            const Json payload =
+                LibraryFormBodies::bookReturn(f->date->date().toString(QStringLiteral("yyyy-MM-dd")), fine,
+                                              f->paid->isChecked(), f->remarks->toPlainText());
             return RecordFormDialog::recordAction(
                 [s] { return s->library().bookIssues(); }, loan,
                 [s, payload](int position) { return s->library().returnBook(position, payload); },

@@ -11,7 +11,7 @@
 #include "screens/staff/StaffCsv.h"
 #include "screens/staff/StaffScreen.h"
 #include "theme/AppTheme.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
@@ -46,6 +46,17 @@ const std::vector<Chip>& chips() {
                                        {QStringLiteral("L"), AppColors::amber600},
                                        {QStringLiteral("A"), AppColors::danger}};
     return all;
+}
+
+// Sends the read sheet; `marked` gets what was sent once the server took it.
+QCoro::Task<ImportResult> sendAttendance(SchoolDataProvider* store, QString date, Json records, bool update,
+                                         std::function<void(const Json& sent)> marked) {
+    const Json sent = records;
+    ImportResult result =
+        co_await store->staff().importStaffAttendanceCounted(date, std::move(records), update);
+    if (result.result.isDone())
+        marked(sent);
+    co_return result;
 }
 
 } // namespace
@@ -187,70 +198,55 @@ AppModalDialog* StaffAttendancePage::showImport() {
     const auto dateText = [chosen] {
         return AppDateUtils::formatYmd(chosen ? chosen->date() : Clock::today());
     };
-    CsvImportDialog::Options o;
-    o.context = this;
-    o.title = QStringLiteral("Import Staff Attendance from CSV");
-    o.confirmText = QStringLiteral("Import Attendance");
-    o.templateHeading = QStringLiteral("Need a sample template?");
-    o.templateText = QStringLiteral("Download our ready-to-use CSV template.");
-    o.onSample = [self, dateText](QPlainTextEdit* area) {
+    CsvImportFlow::Options o;
+    o.dialog.context = this;
+    o.dialog.title = QStringLiteral("Import Staff Attendance from CSV");
+    o.dialog.confirmText = QStringLiteral("Import Attendance");
+    o.dialog.templateHeading = QStringLiteral("Need a sample template?");
+    o.dialog.templateText = QStringLiteral("Download our ready-to-use CSV template.");
+    o.dialog.onSample = [self, dateText](QPlainTextEdit* area) {
         StaffCsv::offerSample(self, area, QStringLiteral("staff_attendance_sample.csv"),
                               StaffAttendanceCsv::sample(dateText()),
                               QStringLiteral("Sample Staff Attendance CSV"));
     };
-    o.placeholder = QStringLiteral("Paste staff attendance CSV rows here...");
-    o.fields = dateBox;
-    o.updateText = QStringLiteral(
+    o.dialog.placeholder = QStringLiteral("Paste staff attendance CSV rows here...");
+    o.dialog.fields = dateBox;
+    o.dialog.updateText = QStringLiteral(
         "Update existing attendance if records already exist for the staff member on this date.");
-    o.guideHeading = QStringLiteral("Supported CSV Columns Guide");
-    o.guide = PageParts::wrappedLabel(
+    o.dialog.guideHeading = QStringLiteral("Supported CSV Columns Guide");
+    o.dialog.guide = PageParts::wrappedLabel(
         QStringLiteral(
             "Staff Code (required, or Staff Name), Staff Name, Status (required: Present (P), Absent (A), "
             "Late (L), Half-Day (HD) or On Leave (OL)), Check In, Check Out, Date (YYYY-MM-DD; falls "
             "back to the date above), Remarks."),
         12, 400, QStringLiteral("textSecondary"), QStringLiteral("staffAttendanceGuide"));
-    o.hasRows = [dateText](const QString& text) {
+    o.dialog.hasRows = [dateText](const QString& text) {
         const StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, dateText());
         return !plan.records.empty() || !plan.problems.isEmpty() || !plan.error.isEmpty();
     };
-    o.onImport = [self, s, dateText](QString text, bool update) {
+    o.steps.read = [dateText](const QString& text, bool update) {
+        return StaffAttendanceCsv::rows(text, dateText(), update);
+    };
+    const auto marked = [self, s](const Json& sent) {
         if (!self)
             return;
-        const QString date = dateText();
-        StaffAttendanceCsv::Plan plan = StaffAttendanceCsv::parse(text, date, update);
-        if (!plan.error.isEmpty()) {
-            AppToast::show(self, plan.error, AppToast::Kind::Error);
-            return;
-        }
-        if (plan.records.empty()) {
-            const QString message = OutcomeText::joined(
-                QStringLiteral(
-                    "Please select a valid CSV file with staff attendance records before importing."),
-                ImportOutcome::leftText(plan.left, 0));
-            AppToast::showWhole(self, message, AppToast::Kind::Error, ImportOutcome::readingMs(message));
-            return;
-        }
-        const Json sent = plan.records;
-        const int count = static_cast<int>(sent.size());
-        QCoro::connect(
-            s->staff().importStaffAttendanceCounted(date, std::move(plan.records), update), self.data(),
-            [self, s, sent, count, lines = plan.lines, left = plan.left](const ImportResult& result) {
-                if (!self)
-                    return;
-                if (result.result.isDone()) {
-                    const QMap<QString, QString> marks =
-                        StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
-                    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-                        self->state().attendanceMarks[it.key()] = it.value();
-                    self->table()->refresh();
-                }
-                const ImportOutcome::Words words{
-                    QStringLiteral("staff record"), QStringLiteral("staff records"),
-                    QStringLiteral("Successfully imported attendance for ") +
-                        QString::number(result.accepted.value_or(count)) + QStringLiteral(" staff records!"),
-                    QStringLiteral("Staff attendance import failed")};
-                OutcomeToast::show(self, ImportOutcome::of(ImportOutcome::tally(result, lines, left), words));
-            });
+        const QMap<QString, QString> marks = StaffAttendanceCsv::marksAfterImport(sent, *s->staff().staff());
+        for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+            self->state().attendanceMarks[it.key()] = it.value();
+        self->table()->refresh();
     };
-    return CsvImportDialog::show(o);
+    o.steps.send = ImportFlow::counted([s, dateText, marked](Json records, bool update) {
+        return sendAttendance(s, dateText(), std::move(records), update, marked);
+    });
+    o.steps.words = {QStringLiteral("staff record"),
+                     QStringLiteral("staff records"),
+                     {},
+                     QStringLiteral("Staff attendance import failed")};
+    o.steps.done = [](int count) -> QString {
+        return QStringLiteral("Successfully imported attendance for ") + QString::number(count) +
+               QStringLiteral(" staff records!");
+    };
+    o.steps.noRows =
+        QStringLiteral("Please select a valid CSV file with staff attendance records before importing.");
+    return CsvImportFlow::show(std::move(o));
 }

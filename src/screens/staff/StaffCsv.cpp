@@ -2,7 +2,6 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
-#include "core/result/OutcomeText.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/CsvCell.h"
 #include "core/utils/CsvWriter.h"
@@ -11,9 +10,8 @@
 #include "providers/school_data/StaffStore.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/shell/AppToast.h"
-#include "widgets/shell/OutcomeToast.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -256,61 +254,37 @@ AppModalDialog* exportDirectory(QWidget* context, const std::vector<Json>& rows)
 AppModalDialog* showStaffImport(QWidget* context, SchoolDataProvider& store, const QString& text) {
     SchoolDataProvider* s = &store;
     QPointer<QWidget> where(context);
-    CsvImportDialog::Options o;
-    o.context = context;
-    o.title = QStringLiteral("Import Staff via CSV");
-    o.confirmText = QStringLiteral("Upload & Import");
-    o.maxWidth = 540;
-    o.templateHeading = QStringLiteral("Need a sample CSV template?");
-    o.templateText = QStringLiteral(
+    CsvImportFlow::Options o;
+    o.dialog.context = context;
+    o.dialog.title = QStringLiteral("Import Staff via CSV");
+    o.dialog.confirmText = QStringLiteral("Upload & Import");
+    o.dialog.maxWidth = 540;
+    o.dialog.templateHeading = QStringLiteral("Need a sample CSV template?");
+    o.dialog.templateText = QStringLiteral(
         "Upload a CSV file containing staff records. Unique mobile and email are required for each member.");
-    o.onSample = [where](QPlainTextEdit* area) {
+    o.dialog.onSample = [where](QPlainTextEdit* area) {
         offerSample(where, area, QStringLiteral("staff_import_sample.csv"), staffSample(),
                     QStringLiteral("Sample CSV template"));
     };
-    o.placeholder = QStringLiteral("Paste or edit staff CSV rows here...");
-    o.fieldNote = QStringLiteral("Supported format: .csv. Ensure columns match the sample template.");
-    o.updateText = QStringLiteral(
+    o.dialog.placeholder = QStringLiteral("Paste or edit staff CSV rows here...");
+    o.dialog.fieldNote = QStringLiteral("Supported format: .csv. Ensure columns match the sample template.");
+    o.dialog.updateText = QStringLiteral(
         "Update existing staff record if a member with matching mobile or email already exists.");
-    o.initialText = text; // a refused text, given back to mend
-    o.onImport = [s, where](QString text, bool update) {
-        if (!where)
-            return;
-        // Nothing sent: the user gets the text back with the reason.
-        const auto refused = [s, where, text](const QString& message) {
-            if (!where)
-                return;
-            AppModalDialog* again = showStaffImport(where, *s, text);
-            AppToast::showWhole(again ? static_cast<QWidget*>(again) : where.data(), message,
-                                AppToast::Kind::Error, ImportOutcome::readingMs(message));
-        };
-        Import read = readStaff(text, update);
-        if (!read.error.isEmpty()) {
-            refused(read.error);
-            return;
-        }
-        if (read.records.empty()) {
-            refused(OutcomeText::joined(
-                QStringLiteral("Please select a valid CSV file with staff records before importing."),
-                ImportOutcome::leftText(read.skipped, 0)));
-            return;
-        }
-        const int count = static_cast<int>(read.records.size());
-        QCoro::connect(
-            s->staff().importStaffCounted(std::move(read.records), update), where.data(),
-            [where, count, lines = read.lines, skipped = read.skipped](const ImportResult& result) {
-                if (!where)
-                    return;
-                const ImportOutcome::Words words{
-                    QStringLiteral("staff record"), QStringLiteral("staff records"),
-                    QStringLiteral("Successfully imported ") +
-                        QString::number(result.accepted.value_or(count)) + QStringLiteral(" staff records!"),
-                    kStaffImportFailed};
-                OutcomeToast::show(where,
-                                   ImportOutcome::of(ImportOutcome::tally(result, lines, skipped), words));
-            });
+    o.dialog.initialText = text; // a refused text, given back to mend
+    o.steps.read = &readStaff;
+    o.steps.send = ImportFlow::counted(
+        [s](Json records, bool update) { return s->staff().importStaffCounted(std::move(records), update); });
+    o.steps.words = {QStringLiteral("staff record"), QStringLiteral("staff records"), {}, kStaffImportFailed};
+    o.steps.done = [](int count) -> QString {
+        return QStringLiteral("Successfully imported ") + QString::number(count) +
+               QStringLiteral(" staff records!");
     };
-    return CsvImportDialog::show(o);
+    o.steps.noRows = QStringLiteral("Please select a valid CSV file with staff records before importing.");
+    o.giveBack = CsvImportFlow::GiveBack::Unsent;
+    o.reopen = [s, where](const QString& given) {
+        return where ? showStaffImport(where, *s, given) : nullptr;
+    };
+    return CsvImportFlow::show(std::move(o));
 }
 
 } // namespace StaffCsv

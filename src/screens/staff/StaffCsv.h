@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
-#include "core/utils/CsvImportTable.h"
+#include "core/result/ImportRows.h"
 
 #include <QString>
 
@@ -15,12 +15,7 @@ class SchoolDataProvider;
 // The staff directory's CSV: the import of staff records and the export of the listed staff.
 namespace StaffCsv {
 
-struct Import {
-    Json records = Json::array();
-    std::vector<int> lines;                       // the line of the text each record comes from
-    std::vector<CsvImportTable::Skipped> skipped; // rows refused, with their reasons
-    QString error;                                // the whole text is refused; nothing is sent
-};
+using Import = ImportRows;
 // The records of a staff CSV text, its columns read by the names of its header (the sample's or
 // the directory export's) or, without one, by the sample's order: name, father's or husband's
 // name, mobile, alternate mobile, e-mail, address, designation, department, joining date,

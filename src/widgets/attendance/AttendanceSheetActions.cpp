@@ -14,13 +14,12 @@
 #include "widgets/attendance/DailyRegisterPanel.h"
 #include "widgets/attendance/ReportPanel.h"
 #include "widgets/dialogs/AppModalDialog.h"
-#include "widgets/forms/CsvImportDialog.h"
+#include "widgets/forms/CsvImportFlow.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/PrintablePage.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
-#include "widgets/shell/OutcomeToast.h"
 
 #include <QDir>
 #include <QFrame>
@@ -83,83 +82,87 @@ QCoro::Task<StoreResult> saveDay(SchoolDataProvider& store, bool wholeNumbers, c
     co_return co_await store.students().saveStudentAttendance(marks, classId, date, sectionId);
 }
 
-// `refused` gets the message of an import that saved nothing (the dialog opens again with the text).
-QCoro::Task<void> runImport(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store, QString text,
-                            bool updateExisting, QDate fallbackDate,
-                            std::function<void(const QString& message)> refused) {
+// The sheet's rows for the import flow: one record per day ({"date", "marks", "lines"}), after the
+// checks of the page's choice of class and section and of its register.
+ImportRows readSheet(const DailyRegisterPanel* panel, const QString& text, QDate fallbackDate) {
+    ImportRows rows;
     const AttendanceRegister& reg = panel->attendanceRegister();
     const Json classId = panel->classId();
     const Json sectionId = panel->sectionId();
     const bool wholeNumbers = reg.policy().wholeNumberGroupIds;
     const Json roster = reg.view() ? AttendanceFields::member(*reg.view(), "students") : Json();
-    QString refusal;
     if (Record::id(classId).isEmpty() || Record::id(sectionId).isEmpty())
-        refusal = QStringLiteral("Please select Class and Section before importing attendance.");
+        rows.error = QStringLiteral("Please select Class and Section before importing attendance.");
     else if (wholeNumbers && (AttendanceRegister::wholeNumberId(classId).is_null() ||
                               AttendanceRegister::wholeNumberId(sectionId).is_null()))
-        refusal = QStringLiteral(
+        rows.error = QStringLiteral(
             "The chosen class or section has no server id yet, so attendance cannot be imported.");
     else if (!roster.is_array() || roster.empty())
-        refusal =
+        rows.error =
             QStringLiteral("Fetch the students of the class and section before importing their attendance.");
-    if (!refusal.isEmpty()) {
-        refused(refusal);
-        co_return;
+    if (!rows.error.isEmpty())
+        return rows;
+    AttendanceImport::Plan plan = AttendanceImport::read(text, roster, fallbackDate.toString(kDateFormat),
+                                                         reg.policy().nullEmptyRemarks);
+    rows.error = std::move(plan.error);
+    rows.skipped = std::move(plan.left);
+    for (AttendanceImport::Day& day : plan.days) {
+        rows.records.push_back(
+            Json{{"date", toStd(day.date)}, {"marks", std::move(day.marks)}, {"lines", day.lines}});
+        rows.lines.push_back(day.lines.empty() ? 0 : day.lines.front());
     }
-    const AttendanceImport::Plan plan = AttendanceImport::read(
-        text, roster, fallbackDate.toString(kDateFormat), reg.policy().nullEmptyRemarks);
-    if (!plan.error.isEmpty()) {
-        refused(plan.error);
-        co_return;
-    }
-    // Every row is told the shared way: marks saved, queued, and the lines left out with why.
+    return rows;
+}
+
+// Saves the sheet day by day: the marks saved, queued, and the lines left out with why.
+QCoro::Task<ImportOutcome::Tally> saveSheet(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store,
+                                            ImportRows rows, bool updateExisting) {
     ImportOutcome::Tally tally;
-    tally.left = plan.left;
-    for (const AttendanceImport::Day& day : plan.days) {
+    if (!panel)
+        co_return tally;
+    const Json classId = panel->classId();
+    const Json sectionId = panel->sectionId();
+    const bool wholeNumbers = panel->attendanceRegister().policy().wholeNumberGroupIds;
+    for (const Json& day : rows.records) {
+        const QString date = toQString(day.at("date").get<std::string>());
+        const Json& dayMarks = day.at("marks");
+        const Json& dayLines = day.at("lines");
         JsonPtr view;
         if (!updateExisting) {
-            view = (co_await store->students().fetchStudentAttendance(requestId(panel, classId), day.date,
+            view = (co_await store->students().fetchStudentAttendance(requestId(panel, classId), date,
                                                                       requestId(panel, sectionId), true))
                        .view;
             if (!panel)
-                co_return;
+                co_return tally;
         }
         Json marks = Json::array();
         std::vector<int> lines;
-        for (std::size_t i = 0; i < day.marks.size(); ++i) {
-            const int line = i < day.lines.size() ? day.lines[i] : 0;
-            if (view && AttendanceImport::isSaved(day.marks[i], *view)) {
+        for (std::size_t i = 0; i < dayMarks.size(); ++i) {
+            const int line = i < dayLines.size() ? dayLines[i].get<int>() : 0;
+            if (view && AttendanceImport::isSaved(dayMarks[i], *view)) {
                 tally.left.push_back({line, QStringLiteral("attendance is already saved for that day")});
                 continue;
             }
-            marks.push_back(day.marks[i]);
+            marks.push_back(dayMarks[i]);
             lines.push_back(line);
         }
         if (marks.empty())
             continue;
-        const StoreResult result =
-            co_await saveDay(*store, wholeNumbers, classId, sectionId, day.date, marks);
+        const StoreResult result = co_await saveDay(*store, wholeNumbers, classId, sectionId, date, marks);
         if (!panel)
-            co_return;
+            co_return tally;
         if (result.isDone()) {
             tally.imported += static_cast<int>(marks.size());
         } else if (result.isQueued()) {
             tally.queued += static_cast<int>(marks.size());
         } else {
-            const QString why = day.date + QStringLiteral(" not saved: ") + OutcomeText::of(result, {});
+            const QString why = date + QStringLiteral(" not saved: ") + OutcomeText::of(result, {});
             for (const int line : lines)
                 tally.left.push_back({line, why});
         }
     }
-    const ImportOutcome outcome =
-        ImportOutcome::of(tally, {QStringLiteral("attendance mark"), QStringLiteral("attendance marks"),
-                                  AttendanceImport::outcomeText(tally.imported, 0, 0),
-                                  QStringLiteral("Attendance import failed")});
-    if (outcome.kind == ImportOutcome::Kind::Failure)
-        refused(outcome.text);
-    else
-        OutcomeToast::show(panel, outcome);
     panel->fetch();
+    co_return tally;
 }
 
 QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store, bool wholeNumbers,
@@ -383,22 +386,30 @@ AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store
     QPointer<DailyRegisterPanel> guard(panel);
     SchoolDataProvider* data = &store;
     const Texts* shownTexts = &texts;
-    o.onImport = [guard, data, fallbackDate, shownTexts](QString text, bool updateExisting) {
-        const QDate date = fallbackDate();
-        if (!guard || !date.isValid())
-            return;
-        // Nothing saved: the user gets the text back to mend it.
-        auto refused = [guard, data, shownTexts, text, date](const QString& message) {
-            if (!guard)
-                return;
-            AppModalDialog* again = importSheet(guard, *data, *shownTexts, text, date);
-            AppToast::showWhole(again, message, AppToast::Kind::Error, ImportOutcome::readingMs(message));
-        };
-        QCoro::connect(runImport(guard, data, text, updateExisting, date, std::move(refused)), guard.data(),
-                       [] {});
-    };
     o.name = QStringLiteral("attendanceImport");
-    return CsvImportDialog::show(o);
+    CsvImportFlow::Options flow;
+    flow.dialog = o;
+    // The fallback date of the confirmed import: its rows' and the dialog's again when given back.
+    auto chosen = std::make_shared<QDate>();
+    flow.steps.read = [guard, fallbackDate, chosen](const QString& text, bool) {
+        *chosen = fallbackDate();
+        return guard ? readSheet(guard, text, *chosen) : ImportRows();
+    };
+    flow.steps.send = [guard, data](ImportRows rows, bool updateExisting) {
+        return saveSheet(guard, data, std::move(rows), updateExisting);
+    };
+    flow.steps.words = {QStringLiteral("attendance mark"),
+                        QStringLiteral("attendance marks"),
+                        {},
+                        QStringLiteral("Attendance import failed")};
+    flow.steps.done = [](int count) -> QString { return AttendanceImport::outcomeText(count, 0, 0); };
+    flow.steps.noRows = QStringLiteral("Nothing was imported.");
+    // Nothing saved: the user gets the text back to mend it.
+    flow.giveBack = CsvImportFlow::GiveBack::Failed;
+    flow.reopen = [guard, data, shownTexts, chosen](const QString& text) {
+        return guard ? importSheet(guard, *data, *shownTexts, text, *chosen) : nullptr;
+    };
+    return CsvImportFlow::show(std::move(flow));
 }
 
 void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts) {

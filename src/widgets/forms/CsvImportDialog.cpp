@@ -181,8 +181,7 @@ QFrame* templateBox(const CsvImportDialog::Options& o, QPushButton** sample, QPu
     auto* buttons = new FlowLayout(nullptr, 8, 8, Qt::AlignRight);
     *openFile = outlinedButton(QStringLiteral("Open CSV File"), QStringLiteral("folder_open"),
                                QStringLiteral("csvOpenFileButton"), frame);
-    *sample =
-        outlinedButton(QStringLiteral("Sample CSV"), o.sampleIcon, QStringLiteral("csvSampleButton"), frame);
+    *sample = outlinedButton(o.sampleButton, o.sampleIcon, QStringLiteral("csvSampleButton"), frame);
     buttons->addWidget(*openFile);
     buttons->addWidget(*sample);
     column->addLayout(buttons);

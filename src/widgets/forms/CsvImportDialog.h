@@ -35,7 +35,8 @@ public:
         QString templateText;
         bool templateIcon = true;
         QString sampleIcon = QStringLiteral("download");
-        std::function<void(QPlainTextEdit* area)> onSample; // "Sample CSV"
+        QString sampleButton = QStringLiteral("Sample CSV");
+        std::function<void(QPlainTextEdit* area)> onSample; // the sample button
 
         QString areaLabel;
         QString placeholder = QStringLiteral("Paste CSV rows here...");
