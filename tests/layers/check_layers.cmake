@@ -1,7 +1,8 @@
 # Checks the include lines of every source under SOURCE_DIR against the layer rules and fails with
 # one line per offence:
 #   - a screen folder includes no other screen folder's files (main_layout assembles them all): what
-#     two screens share lives in the kit;
+#     two screens share lives in the kit, or in screens/shared/ when it reads a module's store
+#     (screens/shared/ itself includes no screen folder);
 #   - the kit (widgets/) includes nothing from screens/ or app/: screens are made of it, not the reverse;
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
 #   - core, services and providers include no widget header (widgets/, screens/, Qt Widgets);
@@ -77,7 +78,7 @@ foreach(source ${sources})
         if(source MATCHES "^screens/([^/]+)/")
             set(from "${CMAKE_MATCH_1}")
             if(quoted AND NOT from STREQUAL "main_layout" AND target MATCHES "^screens/([^/]+)/")
-                if(NOT CMAKE_MATCH_1 STREQUAL from)
+                if(NOT CMAKE_MATCH_1 STREQUAL from AND NOT CMAKE_MATCH_1 STREQUAL "shared")
                     set(reason "another screen folder's file")
                 endif()
             endif()

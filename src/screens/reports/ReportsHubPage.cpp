@@ -6,7 +6,6 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/PageScrollBody.h"
