@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LeaveGuard.h"
 #include "screens/system/SystemScreenState.h"
 #include "widgets/frame/AppContext.h"
+#include "widgets/frame/LeaveGuard.h"
 #include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
