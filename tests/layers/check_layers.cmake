@@ -4,6 +4,7 @@
 #     two screens share lives in the kit, or in screens/shared/ when it reads a module's store
 #     (screens/shared/ itself includes no screen folder);
 #   - the kit (widgets/) includes nothing from screens/ or app/: screens are made of it, not the reverse;
+#   - screens include nothing from app/ (the application is made of the screens);
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
 #   - core, services and providers include no widget header (widgets/, screens/, Qt Widgets);
 #   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync;
@@ -81,6 +82,9 @@ foreach(source ${sources})
                 if(NOT CMAKE_MATCH_1 STREQUAL from AND NOT CMAKE_MATCH_1 STREQUAL "shared")
                     set(reason "another screen folder's file")
                 endif()
+            endif()
+            if(quoted AND target MATCHES "^app/")
+                set(reason "screen includes app/")
             endif()
         elseif(source MATCHES "^widgets/")
             if(quoted AND target MATCHES "^(screens|app)/")
