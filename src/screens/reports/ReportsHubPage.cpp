@@ -119,7 +119,7 @@ void ReportsHubPage::_buildStudentsCard() {
     _studentClass = ReportParts::choice(QStringLiteral("reportsHubStudentClass"),
                                         ReportParts::classChoices(Json()), Json(""));
     connect(_studentClass, &JsonComboBox::activated, this, [this] {
-        ReportsStore::StudentFilters& f = state().students;
+        StudentReportFilters& f = state().students;
         f.classId = ReportParts::chosenText(_studentClass);
         f.sectionId.clear();
         f.subjectIds.clear();
