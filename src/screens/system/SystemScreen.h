@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/system/SystemScreenState.h"
+#include "core/system/SystemScreenState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/LeaveGuard.h"
 #include "widgets/frame/PillModuleScreen.h"
