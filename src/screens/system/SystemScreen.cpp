@@ -1,6 +1,7 @@
 #include "screens/system/SystemScreen.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/navigation/Navigation.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/BackgroundPool.h"
 #include "providers/SchoolDataProvider.h"
@@ -36,8 +37,8 @@ const QString kBin = QStringLiteral("bin");
 } // namespace
 
 bool SystemScreen::isCommunicationKey(const QString& key) {
-    return key == QLatin1String("comm_send") || key == QLatin1String("comm_logs") ||
-           key == QLatin1String("comm_templates") || key == QLatin1String("comm_credits");
+    const NavRoute* route = Navigation::find(key);
+    return route && route->screen == ScreenId::communication;
 }
 
 SystemScreen::SystemScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
