@@ -10,7 +10,12 @@
 #   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync;
 #   - every .cpp under screens/ reaches a widget or Gui header (through its own includes or those of
 #     the tree's headers it includes): a module's rules without one live in core/<module>/;
-#   - only core/utils/Clock reads the current date or time (QDate::currentDate and the like).
+#   - only core/utils/Clock reads the current date or time (QDate::currentDate and the like);
+#   - only the files of the threads (the pools' own files, the network thread, the storage's writer,
+#     the application's set-up of Qt's pool) start threads or work on them by hand (QtConcurrent::,
+#     QThreadPool::globalInstance, std::thread, std::async, new QThread, QThread::create, a pool's
+#     start()): the rest goes through PreparedList, PreparedValue or a pool's entry (runPrepared,
+#     runInBackground, onTreeThread and their start... forms).
 # A quoted include is resolved like the compiler does: beside the including file first, then from
 # SOURCE_DIR; so "../attendance/X.h" counts as the folder it names.
 #
@@ -34,6 +39,10 @@ list(SORT sources)
 
 set(uiModules QtGui QtWidgets QtPrintSupport)
 set(uiFolders "^(widgets|theme|print)/")
+
+# The files that own threads, and what starts work on a thread.
+set(threadFiles "^(core/utils/(BackgroundPool|PreparedList|PreparedValue|ParallelSlices)\\.|core/json/(TreeRelease|JsonParse)\\.|core/network/NetworkThread\\.|core/storage/Box\\.|app/SchoolApp\\.cpp$)")
+set(threadStarts "QtConcurrent::[A-Za-z]+|QThreadPool::globalInstance|std::j?thread|std::async|new QThread|QThread::create|[Pp]ool\\(\\)->(start|tryStart)")
 
 set(offences)
 set(uiFiles)
@@ -108,6 +117,15 @@ foreach(source ${sources})
             list(APPEND offences "${source} includes ${written} (${reason})")
         endif()
     endforeach()
+
+    if(NOT source MATCHES "${threadFiles}")
+        file(STRINGS "${root}/${source}" starts REGEX "${threadStarts}")
+        if(starts)
+            list(GET starts 0 start)
+            string(REGEX MATCH "${threadStarts}" start "${start}")
+            list(APPEND offences "${source} starts work by hand: ${start} (use PreparedList, PreparedValue or a pool's entry)")
+        endif()
+    endif()
 
     if(NOT source MATCHES "^core/utils/Clock\\.")
         file(STRINGS "${root}/${source}" reads REGEX "Q(Date|DateTime|Time)::current[A-Za-z]*")

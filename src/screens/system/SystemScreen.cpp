@@ -20,9 +20,7 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -182,7 +180,7 @@ QCoro::Task<void> SystemScreen::loadSettings() {
 }
 
 template <typename Held> void SystemScreen::_releaseOffThread(std::shared_ptr<Held> held) {
-    backgroundPool()->start([held = std::move(held)]() mutable { held.reset(); });
+    startInBackground([held = std::move(held)]() mutable { held.reset(); });
 }
 
 QCoro::Task<void> SystemScreen::loadBin() {
@@ -202,7 +200,7 @@ QCoro::Task<void> SystemScreen::loadBin() {
             RecordsBin::Filters filters;
         };
         QFuture<std::shared_ptr<Shaped>> work =
-            QtConcurrent::run(backgroundPool(), [view = answer.view, lists = _state.bin]() mutable {
+            runInBackground([view = answer.view, lists = _state.bin]() mutable {
                 auto shaped = std::make_shared<Shaped>();
                 RecordsBin::apply(*view, lists);
                 shaped->lists = std::move(lists);

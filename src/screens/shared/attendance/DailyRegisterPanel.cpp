@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -399,9 +398,9 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
     const QString readFor = _filter->key();
     if (const JsonPtr students = _store.students().students();
         view && dayReadsLong(_register.policy(), *view, students)) {
-        QFuture<std::shared_ptr<AttendanceRegister>> reading = QtConcurrent::run(
-            preparationPool(), [policy = &_register.policy(), view, classId = _filter->classId(),
-                                sectionId = _filter->sectionId(), students] {
+        QFuture<std::shared_ptr<AttendanceRegister>> reading =
+            runPrepared([policy = &_register.policy(), view, classId = _filter->classId(),
+                         sectionId = _filter->sectionId(), students] {
                 auto made = std::make_shared<AttendanceRegister>(*policy);
                 made->load(view, classId, sectionId, students);
                 return made;
