@@ -21,7 +21,6 @@
 
 #include <QCoroFuture>
 #include <QCoroSignal>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -422,8 +421,8 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     // fetch starts as soon as the value is in the cache.
     JsonPtr fetched = std::make_shared<const Json>(std::move(value));
     // The future is named: a lambda temporary inside the co_await expression is not safe here.
-    QFuture<bool> comparing = QtConcurrent::run(
-        backgroundPool(), [previous, fetched] { return previous && *previous == *fetched; });
+    QFuture<bool> comparing =
+        runInBackground([previous, fetched] { return previous && *previous == *fetched; });
     const bool unchanged = co_await comparing;
     // An answer that is not kept (unchanged, or the cache moved on meanwhile: a sign-out or a local
     // change, whose value stays) is freed off this thread: a whole list takes as long to free as to

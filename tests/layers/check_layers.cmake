@@ -1,14 +1,21 @@
 # Checks the include lines of every source under SOURCE_DIR against the layer rules and fails with
 # one line per offence:
 #   - a screen folder includes no other screen folder's files (main_layout assembles them all): what
-#     two screens share lives in the kit;
+#     two screens share lives in the kit, or in screens/shared/ when it reads a module's store
+#     (screens/shared/ itself includes no screen folder);
 #   - the kit (widgets/) includes nothing from screens/ or app/: screens are made of it, not the reverse;
+#   - screens include nothing from app/ (the application is made of the screens);
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
 #   - core, services and providers include no widget header (widgets/, screens/, Qt Widgets);
 #   - no kit widget includes the storage (LocalStorage.h): it reads the providers and the sync;
 #   - every .cpp under screens/ reaches a widget or Gui header (through its own includes or those of
 #     the tree's headers it includes): a module's rules without one live in core/<module>/;
-#   - only core/utils/Clock reads the current date or time (QDate::currentDate and the like).
+#   - only core/utils/Clock reads the current date or time (QDate::currentDate and the like);
+#   - only the files of the threads (the pools' own files, the network thread, the storage's writer,
+#     the application's set-up of Qt's pool) start threads or work on them by hand (QtConcurrent::,
+#     QThreadPool::globalInstance, std::thread, std::async, new QThread, QThread::create, a pool's
+#     start()): the rest goes through PreparedList, PreparedValue or a pool's entry (runPrepared,
+#     runInBackground, onTreeThread and their start... forms).
 # A quoted include is resolved like the compiler does: beside the including file first, then from
 # SOURCE_DIR; so "../attendance/X.h" counts as the folder it names.
 #
@@ -32,6 +39,10 @@ list(SORT sources)
 
 set(uiModules QtGui QtWidgets QtPrintSupport)
 set(uiFolders "^(widgets|theme|print)/")
+
+# The files that own threads, and what starts work on a thread.
+set(threadFiles "^(core/utils/(BackgroundPool|PreparedList|PreparedValue|ParallelSlices)\\.|core/json/(TreeRelease|JsonParse)\\.|core/network/NetworkThread\\.|core/storage/Box\\.|app/SchoolApp\\.cpp$)")
+set(threadStarts "QtConcurrent::[A-Za-z]+|QThreadPool::globalInstance|std::j?thread|std::async|new QThread|QThread::create|[Pp]ool\\(\\)->(start|tryStart)")
 
 set(offences)
 set(uiFiles)
@@ -77,9 +88,12 @@ foreach(source ${sources})
         if(source MATCHES "^screens/([^/]+)/")
             set(from "${CMAKE_MATCH_1}")
             if(quoted AND NOT from STREQUAL "main_layout" AND target MATCHES "^screens/([^/]+)/")
-                if(NOT CMAKE_MATCH_1 STREQUAL from)
+                if(NOT CMAKE_MATCH_1 STREQUAL from AND NOT CMAKE_MATCH_1 STREQUAL "shared")
                     set(reason "another screen folder's file")
                 endif()
+            endif()
+            if(quoted AND target MATCHES "^app/")
+                set(reason "screen includes app/")
             endif()
         elseif(source MATCHES "^widgets/")
             if(quoted AND target MATCHES "^(screens|app)/")
@@ -103,6 +117,15 @@ foreach(source ${sources})
             list(APPEND offences "${source} includes ${written} (${reason})")
         endif()
     endforeach()
+
+    if(NOT source MATCHES "${threadFiles}")
+        file(STRINGS "${root}/${source}" starts REGEX "${threadStarts}")
+        if(starts)
+            list(GET starts 0 start)
+            string(REGEX MATCH "${threadStarts}" start "${start}")
+            list(APPEND offences "${source} starts work by hand: ${start} (use PreparedList, PreparedValue or a pool's entry)")
+        endif()
+    endif()
 
     if(NOT source MATCHES "^core/utils/Clock\\.")
         file(STRINGS "${root}/${source}" reads REGEX "Q(Date|DateTime|Time)::current[A-Za-z]*")

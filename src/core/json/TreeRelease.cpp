@@ -57,7 +57,7 @@ qint64 now() {
 void trimNow() {
     if (trimQueued.exchange(true))
         return;
-    backgroundPool()->start([] {
+    startInBackground([] {
         trimQueued = false;
 #ifdef __GLIBC__
         malloc_trim(0);
@@ -108,25 +108,29 @@ QThreadPool* treePool() {
 }
 
 void runOnTreeThread(const std::function<void()>& work) {
-    static thread_local bool onTreeThread = false;
+    static thread_local bool insideTreeThread = false;
     QThreadPool* pool = treePool();
 #ifdef Q_OS_UNIX
     const bool forked = ::getpid() != treeProcess;
 #else
     const bool forked = false;
 #endif
-    if (onTreeThread || forked) {
+    if (insideTreeThread || forked) {
         work();
         return;
     }
     QSemaphore done;
     pool->start([&work, &done] {
-        onTreeThread = true;
+        insideTreeThread = true;
         work();
-        onTreeThread = false;
+        insideTreeThread = false;
         done.release();
     });
     done.acquire();
+}
+
+void startOnTreeThread(std::function<void()> work) {
+    treePool()->start(std::move(work));
 }
 
 void noteListEdited() {

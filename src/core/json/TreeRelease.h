@@ -5,7 +5,10 @@
 // Freeing a big tree takes as long as copying it. These hand the last reference to a worker thread,
 // so that the UI thread never frees a whole list.
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <functional>
+#include <utility>
 
 class QThreadPool;
 
@@ -15,6 +18,12 @@ class QThreadPool;
 QThreadPool* treePool();
 // Runs `work` on the tree thread and waits for it.
 void runOnTreeThread(const std::function<void()>& work);
+// Runs `work` on the tree thread; the future gives what it answers (await it).
+template <typename Work> auto onTreeThread(Work&& work) {
+    return QtConcurrent::run(treePool(), std::forward<Work>(work));
+}
+// Runs `work` on the tree thread, without a future.
+void startOnTreeThread(std::function<void()> work);
 
 // Drops `value`; when this was its last holder, the tree is freed on a worker thread.
 void releaseOffThread(JsonPtr& value);

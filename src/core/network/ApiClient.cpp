@@ -17,7 +17,6 @@
 
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 #include <string_view>
@@ -282,7 +281,7 @@ QCoro::Task<std::shared_ptr<Outcome>> processResponse(QNetworkReply* reply, QByt
     // A large body is parsed in the thread pool, so the network thread goes on reading other replies
     // meanwhile; the body is let go there too.
     QFuture<std::shared_ptr<Outcome>> parsed =
-        QtConcurrent::run(backgroundPool(), [status, body = std::move(body), contentType]() mutable {
+        runInBackground([status, body = std::move(body), contentType]() mutable {
             auto outcome = std::make_shared<Outcome>(Outcome{buildResponse(status, body, contentType)});
             body = QByteArray();
             return outcome;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
@@ -743,7 +742,7 @@ void decodeNext(std::shared_ptr<PendingValues> left, std::size_t next) {
         }
     }
     if (next < left->size())
-        treePool()->start([left = std::move(left), next] { decodeNext(left, next); });
+        startOnTreeThread([left = std::move(left), next] { decodeNext(left, next); });
 }
 
 } // namespace
@@ -778,7 +777,7 @@ void Box::readRestInBackground() {
     left->reserve(bySize.size());
     for (const auto& [bytes, pending] : bySize)
         left->push_back(pending);
-    treePool()->start([left = std::move(left)] { decodeNext(left, 0); });
+    startOnTreeThread([left = std::move(left)] { decodeNext(left, 0); });
 }
 
 // ----- the caller's side -----

@@ -3,6 +3,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace {
 
 struct SharedBackgroundPool final : QThreadPool {
@@ -17,4 +19,9 @@ Q_GLOBAL_STATIC(SharedBackgroundPool, sharedBackgroundPool)
 
 QThreadPool* backgroundPool() {
     return sharedBackgroundPool();
+}
+
+void startInBackground(std::function<void()> work) {
+    if (QThreadPool* pool = backgroundPool())
+        pool->start(std::move(work));
 }

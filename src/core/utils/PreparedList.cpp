@@ -2,7 +2,6 @@
 
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -17,10 +16,6 @@ Q_GLOBAL_STATIC(PreparationPool, sharedPreparationPool)
 
 QThreadPool* preparationPool() {
     return sharedPreparationPool();
-}
-
-QFuture<void> runPrepared(std::function<void()> work) {
-    return QtConcurrent::run(preparationPool(), std::move(work));
 }
 
 QFuture<void> runPreparedFor(std::size_t size, std::function<void()> work) {

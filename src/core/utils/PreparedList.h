@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <cstddef>
@@ -24,8 +25,10 @@ inline constexpr std::size_t kPreparedOffThreadFrom = 4096;
 // The threads that prepare lists: half the cores, so that the UI thread and the rest of the
 // application keep theirs while a big list is prepared.
 QThreadPool* preparationPool();
-// Runs `work` on the preparation threads.
-QFuture<void> runPrepared(std::function<void()> work);
+// Runs `work` on the preparation threads; the future gives what it answers (await or watch it).
+template <typename Work> auto runPrepared(Work&& work) {
+    return QtConcurrent::run(preparationPool(), std::forward<Work>(work));
+}
 // Runs `work` on a preparation thread, without waiting (freeing what it holds, for one).
 void startPrepared(std::function<void()> work);
 // Runs `work` over `size` elements: on the preparation threads from kPreparedOffThreadFrom on, else

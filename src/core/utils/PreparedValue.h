@@ -5,7 +5,6 @@
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstddef>
 #include <functional>
@@ -70,9 +69,8 @@ public:
                              if (_onReady)
                                  _onReady();
                          });
-        watcher->setFuture(QtConcurrent::run(preparationPool(), [make = _make, lists = _lists] {
-            return std::make_shared<const T>(make(lists));
-        }));
+        watcher->setFuture(
+            runPrepared([make = _make, lists = _lists] { return std::make_shared<const T>(make(lists)); }));
         return false;
     }
 

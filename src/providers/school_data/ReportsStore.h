@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/reports/ReportFilters.h"
 #include "core/result/StoreView.h"
 
 #include <QDate>
@@ -29,26 +30,9 @@ public:
     QCoro::Task<StoreView> fetchReportsMeta();
 
     // Filters of each report; an empty text is no filter.
-    struct StudentFilters {
-        QString classId;
-        QString sectionId;
-        QString status;
-        QList<qint64> subjectIds; // in the order they were chosen
-    };
-    struct FeeFilters {
-        QDate startDate;
-        QDate endDate;
-        QString paymentMode;
-        QString classId;
-        QString status;
-        QString collectedBy;
-        QList<qint64> subjectIds;
-    };
-    struct SalaryFilters {
-        std::optional<int> month; // 1 to 12; none for the whole year
-        int year = 0;
-        QString department;
-    };
+    using StudentFilters = StudentReportFilters;
+    using FeeFilters = FeeReportFilters;
+    using SalaryFilters = SalaryReportFilters;
     // GET "/reports/generate" with "type" first and the report's filters in their fixed order.
     QCoro::Task<StoreView> studentReport(StudentFilters filters);
     QCoro::Task<StoreView> feeReport(FeeFilters filters);

@@ -21,7 +21,6 @@
 #include <QFuture>
 #include <QSet>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -701,7 +700,7 @@ QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
         // Handed back through a pointer: the future's result is not copied again here. The future
         // is a named value: a temporary holding a pointer inside a co_await is not safe with GCC 12.
         QFuture<std::shared_ptr<Json>> work =
-            QtConcurrent::run(treePool(), [records] { return std::make_shared<Json>(*records); });
+            onTreeThread([records] { return std::make_shared<Json>(*records); });
         const std::shared_ptr<Json> copy = co_await work;
         if (cached(key) == stored)
             co_return ListCopy{std::move(*copy), records};

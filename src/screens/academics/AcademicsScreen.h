@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/academics/AcademicsScreenState.h"
+#include "core/academics/AcademicsScreenState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/PillModuleScreen.h"
 

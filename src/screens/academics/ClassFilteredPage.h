@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/academics/AcademicsScreenState.h"
 #include "core/json/Json.h"
 #include "core/json/RecordNames.h"
 #include "core/utils/PreparedValue.h"
 #include "core/utils/RecordOps.h"
 #include "core/utils/RowFilter.h"
-#include "screens/academics/AcademicsScreenState.h"
 #include "widgets/frame/ModulePage.h"
 #include "widgets/table/AppTableColumn.h"
 #include "widgets/table/RecordActionsColumn.h"

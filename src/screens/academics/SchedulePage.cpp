@@ -1,5 +1,6 @@
 #include "screens/academics/SchedulePage.h"
 
+#include "core/academics/AcademicsScreenState.h"
 #include "core/academics/ScheduleFields.h"
 #include "core/academics/TimetableLayout.h"
 #include "providers/SchoolDataProvider.h"
@@ -8,7 +9,6 @@
 #include "screens/academics/AcademicsCsvExportDialog.h"
 #include "screens/academics/AcademicsCsvImportDialog.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "screens/academics/AcademicsScreenState.h"
 #include "screens/academics/SchedulePeriodDialog.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/academics/WeeklyRoutineDialog.h"

@@ -7,7 +7,6 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
 #include "screens/communication/CommunicationScreen.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/JsonComboBox.h"

@@ -1,5 +1,6 @@
 #include "screens/exams/DesignerPage.h"
 
+#include "core/exams/MarksheetState.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "print/DocumentPrinter.h"
@@ -8,7 +9,6 @@
 #include "providers/school_data/MarksheetStore.h"
 #include "screens/exams/DesignerCanvas.h"
 #include "screens/exams/ExamsScreen.h"
-#include "screens/exams/MarksheetState.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/forms/ChipGroup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/exams/ExamsScreenState.h"
+#include "core/exams/ExamsScreenState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/ModuleScreen.h"
 #include "widgets/frame/PillModuleScreen.h"

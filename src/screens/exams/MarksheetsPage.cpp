@@ -1,6 +1,7 @@
 #include "screens/exams/MarksheetsPage.h"
 
 #include "core/exams/MarksheetRoster.h"
+#include "core/exams/MarksheetState.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "providers/SchoolDataProvider.h"
@@ -10,7 +11,6 @@
 #include "screens/exams/ExamsScreen.h"
 #include "screens/exams/MarksheetCells.h"
 #include "screens/exams/MarksheetDialogs.h"
-#include "screens/exams/MarksheetState.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/JsonComboBox.h"

@@ -24,7 +24,6 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 using namespace RecordFields;
 namespace LR = LibraryRecords;
@@ -204,8 +203,7 @@ void CirculationPage::reload() {
     JsonPtr seen = _issuableOf.lock();
     if (seen != books) {
         _issuableOf = books;
-        _issuable =
-            QtConcurrent::run(backgroundPool(), [books] { return LoanDialogs::issuableBooks(*books); });
+        _issuable = runInBackground([books] { return LoanDialogs::issuableBooks(*books); });
     }
     releaseOffThread(seen);
     _rows.prepare(store().library().bookIssues());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/library/LibraryScreenState.h"
+#include "core/library/LibraryScreenState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/PillModuleScreen.h"
 

@@ -1,6 +1,5 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 
-#include "app/LeaveGuard.h"
 #include "core/json/TreeRelease.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
@@ -17,6 +16,7 @@
 #include "screens/system/SystemScreen.h"
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
+#include "widgets/frame/LeaveGuard.h"
 #include "widgets/page/ProgressRing.h"
 #include "widgets/shell/AppSidebar.h"
 #include "widgets/shell/AppTopBar.h"

@@ -110,7 +110,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
             [this] { state().fees.status = ReportParts::chosenText(_status); });
     const auto reset = [this] {
         // The collector and the subjects stay as chosen on the hub's card.
-        ReportsStore::FeeFilters& f = state().fees;
+        FeeReportFilters& f = state().fees;
         f.startDate = Clock::today();
         f.endDate = Clock::today();
         f.paymentMode.clear();

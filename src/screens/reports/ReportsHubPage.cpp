@@ -6,7 +6,6 @@
 #include "screens/reports/ReportsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/PageScrollBody.h"
@@ -120,7 +119,7 @@ void ReportsHubPage::_buildStudentsCard() {
     _studentClass = ReportParts::choice(QStringLiteral("reportsHubStudentClass"),
                                         ReportParts::classChoices(Json()), Json(""));
     connect(_studentClass, &JsonComboBox::activated, this, [this] {
-        ReportsStore::StudentFilters& f = state().students;
+        StudentReportFilters& f = state().students;
         f.classId = ReportParts::chosenText(_studentClass);
         f.sectionId.clear();
         f.subjectIds.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/reports/ReportsState.h"
+#include "core/reports/ReportsState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/PillModuleScreen.h"
 

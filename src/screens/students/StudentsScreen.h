@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/students/StudentsScreenState.h"
+#include "core/students/StudentsScreenState.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/PillModuleScreen.h"
 

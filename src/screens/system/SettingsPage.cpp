@@ -3,7 +3,6 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/frame/PageScrollBody.h"

@@ -1,6 +1,7 @@
 #include "screens/system/SystemScreen.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/navigation/Navigation.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/BackgroundPool.h"
 #include "providers/SchoolDataProvider.h"
@@ -19,9 +20,7 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -36,8 +35,8 @@ const QString kBin = QStringLiteral("bin");
 } // namespace
 
 bool SystemScreen::isCommunicationKey(const QString& key) {
-    return key == QLatin1String("comm_send") || key == QLatin1String("comm_logs") ||
-           key == QLatin1String("comm_templates") || key == QLatin1String("comm_credits");
+    const NavRoute* route = Navigation::find(key);
+    return route && route->screen == ScreenId::communication;
 }
 
 SystemScreen::SystemScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
@@ -181,7 +180,7 @@ QCoro::Task<void> SystemScreen::loadSettings() {
 }
 
 template <typename Held> void SystemScreen::_releaseOffThread(std::shared_ptr<Held> held) {
-    backgroundPool()->start([held = std::move(held)]() mutable { held.reset(); });
+    startInBackground([held = std::move(held)]() mutable { held.reset(); });
 }
 
 QCoro::Task<void> SystemScreen::loadBin() {
@@ -201,7 +200,7 @@ QCoro::Task<void> SystemScreen::loadBin() {
             RecordsBin::Filters filters;
         };
         QFuture<std::shared_ptr<Shaped>> work =
-            QtConcurrent::run(backgroundPool(), [view = answer.view, lists = _state.bin]() mutable {
+            runInBackground([view = answer.view, lists = _state.bin]() mutable {
                 auto shaped = std::make_shared<Shaped>();
                 RecordsBin::apply(*view, lists);
                 shaped->lists = std::move(lists);

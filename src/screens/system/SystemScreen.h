@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LeaveGuard.h"
-#include "screens/system/SystemScreenState.h"
+#include "core/system/SystemScreenState.h"
 #include "widgets/frame/AppContext.h"
+#include "widgets/frame/LeaveGuard.h"
 #include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
@@ -61,6 +61,8 @@ public:
     // Asks for a reload of the shown page after a change of the state (merged with others).
     void stateChanged() { scheduleReload(); }
 
+    // Whether the navigation table routes `key` to the communication screen (its pages used to be
+    // pages of this screen): such a key is handed to the main layout as a route.
     static bool isCommunicationKey(const QString& key);
 
 protected:

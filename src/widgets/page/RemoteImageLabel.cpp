@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 RemoteImageLabel::RemoteImageLabel(const QString& placeholder, int height, QWidget* parent)
     : QWidget(parent)
@@ -102,7 +101,7 @@ void RemoteImageLabel::load(const QUrl& url, qint64 maxBytes, int timeoutMs) {
             }
             Q_EMIT finished(_hasImage);
         });
-        watcher->setFuture(QtConcurrent::run(backgroundPool(), [bytes] { return decode(bytes); }));
+        watcher->setFuture(runInBackground([bytes] { return decode(bytes); }));
     });
 }
 

@@ -13,7 +13,6 @@
 #include "screens/fees/finance/FinanceUi.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/dialogs/TextPreviewDialog.h"
 #include "widgets/forms/ChipGroup.h"

@@ -1,4 +1,4 @@
-#include "widgets/attendance/ReportPanel.h"
+#include "screens/shared/attendance/ReportPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/TreeRelease.h"
@@ -6,9 +6,9 @@
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
+#include "screens/shared/attendance/AttendanceFilterCard.h"
+#include "screens/shared/attendance/AttendanceParts.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceFilterCard.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -403,10 +402,8 @@ QCoro::Task<void> ReportPanel::_load(QString key, Json classId, Json sectionId, 
     // A long report is read on a preparation thread.
     std::shared_ptr<const AttendanceSummary> read;
     if (view && reportReadsLong(*view)) {
-        QFuture<std::shared_ptr<const AttendanceSummary>> reading =
-            QtConcurrent::run(preparationPool(), [policy = &_policy, view] {
-                return std::make_shared<const AttendanceSummary>(*policy, view);
-            });
+        QFuture<std::shared_ptr<const AttendanceSummary>> reading = runPrepared(
+            [policy = &_policy, view] { return std::make_shared<const AttendanceSummary>(*policy, view); });
         read = co_await reading;
         if (!self)
             co_return;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/reports/ReportFilters.h"
 #include "core/utils/Clock.h"
-#include "providers/school_data/ReportsStore.h"
 
 #include <QDate>
 #include <QString>
@@ -32,9 +32,9 @@ struct ReportsState {
     bool loadingMeta = false;
     int generating = 0; // report requests running
 
-    ReportsStore::StudentFilters students;
-    ReportsStore::FeeFilters fees{Clock::today(), Clock::today(), {}, {}, {}, {}, {}};
-    ReportsStore::SalaryFilters salary{std::nullopt, Clock::today().year(), {}};
+    StudentReportFilters students;
+    FeeReportFilters fees{Clock::today(), Clock::today(), {}, {}, {}, {}, {}};
+    SalaryReportFilters salary{std::nullopt, Clock::today().year(), {}};
 
     Result studentResult;
     Result feeResult;

@@ -1,9 +1,10 @@
-#include "widgets/attendance/AttendanceParts.h"
+#include "screens/shared/attendance/AttendanceParts.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/utils/PreparedList.h"
+#include "core/utils/PreparedValue.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/DateField.h"
@@ -165,7 +166,7 @@ Json sectionChoice(const Json& section) {
 // drop-down reads, in the list's order.
 using SectionGroups = QHash<QString, JsonPtr>;
 
-std::shared_ptr<const SectionGroups> groupSections(const Json& sections) {
+SectionGroups groupSections(const Json& sections) {
     QHash<QString, std::shared_ptr<Json>> lists;
     for (const Json& section : sections.is_array() ? sections : Json::array()) {
         if (!section.is_object())
@@ -175,9 +176,9 @@ std::shared_ptr<const SectionGroups> groupSections(const Json& sections) {
             list = std::make_shared<Json>(Json::array());
         list->push_back(sectionChoice(section));
     }
-    auto groups = std::make_shared<SectionGroups>();
+    SectionGroups groups;
     for (auto it = lists.begin(); it != lists.end(); ++it)
-        groups->insert(it.key(), std::move(it.value()));
+        groups.insert(it.key(), std::move(it.value()));
     return groups;
 }
 
@@ -190,25 +191,26 @@ struct ClassChoices {
 
 const JsonComboBox::RecordsShown kGroupsShown{.nonObjects = false, .withoutId = true};
 
-std::shared_ptr<const ClassChoices> classChoices(const Json& classes) {
+ClassChoices classChoices(const Json& classes) {
     auto list = std::make_shared<Json>(Json::array());
     for (const Json& record : classes.is_array() ? classes : Json::array())
         if (record.is_object())
             list->push_back(choiceOf(record, {"id", "class_name", "name"}));
-    auto choices = std::make_shared<ClassChoices>();
-    choices->list = std::move(list);
-    choices->index = std::make_shared<const JsonComboBox::RecordIndex>(
-        JsonComboBox::indexRecords(choices->list, kGroupsShown));
+    ClassChoices choices;
+    choices.list = std::move(list);
+    choices.index = std::make_shared<const JsonComboBox::RecordIndex>(
+        JsonComboBox::indexRecords(choices.list, kGroupsShown));
     return choices;
 }
 
-// What a few store lists read last give, shared by every drop-down: made at once from a short list,
-// on the preparation threads from a long one, while the drop-downs waiting for it are remembered.
-template <typename T> class SharedListValue final {
+// What a few store lists read last give, shared by every drop-down: each list's value is a
+// PreparedValue (made at once from a short list, on the preparation threads from a long one), and
+// the drop-downs waiting for one are remembered.
+template <typename T> class KeptListValues final {
 public:
-    using Make = std::shared_ptr<const T> (*)(const Json& list);
+    using Make = T (*)(const Json& list);
 
-    explicit SharedListValue(Make make)
+    explicit KeptListValues(Make make)
         : _make(make) {}
 
     // The value of `list`, or none while it is being made; `ready` is then called on the UI
@@ -217,30 +219,22 @@ public:
         auto at =
             std::find_if(_kept.begin(), _kept.end(), [&list](const Kept& k) { return k.source == list; });
         if (at == _kept.end()) {
-            if (_kept.size() == kKept) {
-                releaseOffThread(_kept.front().source);
-                _release(std::move(_kept.front().value));
-                _kept.erase(_kept.begin());
-            }
-            _kept.push_back({list, ++_generation, nullptr});
+            if (_kept.size() == kKept)
+                _forgetOldest();
+            auto value = std::make_unique<PreparedValue<T>>(
+                [make = _make](const std::vector<JsonPtr>& lists) { return make(*lists.front()); });
+            // Told after the value's own call returns: a drop-down told may ask for another list,
+            // which may let this one go.
+            value->setOnReady([this] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [this] { _wake(); }, Qt::QueuedConnection);
+            });
+            value->update({list});
+            _kept.push_back({list, std::move(value)});
             at = std::prev(_kept.end());
-            if (!list->is_array() || list->size() < kPreparedOffThreadFrom) {
-                at->value = _make(*list);
-            } else {
-                startPrepared([this, make = _make, list, generation = _generation] {
-                    std::shared_ptr<const T> value = make(*list);
-                    if (QCoreApplication* app = QCoreApplication::instance())
-                        QMetaObject::invokeMethod(
-                            app,
-                            [this, generation, value = std::move(value)]() mutable {
-                                _made(generation, std::move(value));
-                            },
-                            Qt::QueuedConnection);
-                });
-            }
         }
-        if (at->value)
-            return &at->value;
+        if (!at->value->isPreparing())
+            return &at->value->value();
         if (receiver)
             _waiting.emplace_back(receiver, std::move(ready));
         return nullptr;
@@ -249,15 +243,15 @@ public:
     // The value made already of `list`, or none (nothing is started).
     const T* madeOf(const JsonPtr& list) const {
         for (const Kept& kept : _kept)
-            if (kept.source == list)
-                return kept.value.get();
+            if (kept.source == list && !kept.value->isPreparing())
+                return kept.value->value().get();
         return nullptr;
     }
     // The value made already whose `pick` is `wanted`, or none.
     template <typename Pick> const T* madeWith(const Pick& pick, const JsonPtr& wanted) const {
         for (const Kept& kept : _kept)
-            if (kept.value && pick(*kept.value) == wanted)
-                return kept.value.get();
+            if (!kept.value->isPreparing() && pick(*kept.value->value()) == wanted)
+                return kept.value->value().get();
         return nullptr;
     }
 
@@ -265,45 +259,39 @@ private:
     static constexpr std::size_t kKept = 3;
     struct Kept {
         JsonPtr source;
-        quint64 generation = 0;
-        std::shared_ptr<const T> value;
+        std::unique_ptr<PreparedValue<T>> value;
     };
 
-    void _made(quint64 generation, std::shared_ptr<const T> value) {
-        const auto at = std::find_if(_kept.begin(), _kept.end(),
-                                     [generation](const Kept& k) { return k.generation == generation; });
-        if (at == _kept.end()) {
-            _release(std::move(value)); // its list was let go meanwhile
-            return;
-        }
-        at->value = std::move(value);
+    // The oldest list is let go; a big value made of it is freed on a preparation thread.
+    void _forgetOldest() {
+        std::shared_ptr<const T> last = _kept.front().value->value();
+        releaseOffThread(_kept.front().source);
+        _kept.erase(_kept.begin());
+        if (last.use_count() == 1)
+            startPrepared([last = std::move(last)]() mutable { last.reset(); });
+    }
+    void _wake() {
         const auto waiting = std::exchange(_waiting, {});
         for (const auto& [receiver, ready] : waiting)
             if (receiver)
                 ready();
     }
-    // A big value is let go on a preparation thread.
-    static void _release(std::shared_ptr<const T> value) {
-        if (value && value.use_count() == 1)
-            startPrepared([last = std::move(value)]() mutable { last.reset(); });
-    }
 
     Make _make;
     std::vector<Kept> _kept;
-    quint64 _generation = 0;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> _waiting;
 };
 
-SharedListValue<SectionGroups>& sectionGroups() {
-    static SharedListValue<SectionGroups> groups(&groupSections);
-    return groups;
+// Kept for the program's life: the preparation threads may still be making a value at its end.
+KeptListValues<SectionGroups>& sectionGroups() {
+    static auto* groups = new KeptListValues<SectionGroups>(&groupSections);
+    return *groups;
 }
 
-SharedListValue<ClassChoices>& shownClasses() {
-    static SharedListValue<ClassChoices> classes(&classChoices);
-    return classes;
+KeptListValues<ClassChoices>& shownClasses() {
+    static auto* classes = new KeptListValues<ClassChoices>(&classChoices);
+    return *classes;
 }
-
 JsonPtr classSections(const SectionGroups& groups, const Json& classId) {
     return groups.value(Record::id(classId), emptyJsonList());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/exams/ExamsRules.h"
+#include "core/exams/MarksheetState.h"
 #include "core/json/Json.h"
-#include "screens/exams/MarksheetState.h"
 
 #include <QHash>
 #include <QList>

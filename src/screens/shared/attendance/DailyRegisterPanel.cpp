@@ -1,4 +1,4 @@
-#include "widgets/attendance/DailyRegisterPanel.h"
+#include "screens/shared/attendance/DailyRegisterPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
@@ -8,10 +8,10 @@
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
+#include "screens/shared/attendance/AttendanceFilterCard.h"
+#include "screens/shared/attendance/AttendanceParts.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
-#include "widgets/attendance/AttendanceFilterCard.h"
-#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
 
@@ -399,9 +398,9 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
     const QString readFor = _filter->key();
     if (const JsonPtr students = _store.students().students();
         view && dayReadsLong(_register.policy(), *view, students)) {
-        QFuture<std::shared_ptr<AttendanceRegister>> reading = QtConcurrent::run(
-            preparationPool(), [policy = &_register.policy(), view, classId = _filter->classId(),
-                                sectionId = _filter->sectionId(), students] {
+        QFuture<std::shared_ptr<AttendanceRegister>> reading =
+            runPrepared([policy = &_register.policy(), view, classId = _filter->classId(),
+                         sectionId = _filter->sectionId(), students] {
                 auto made = std::make_shared<AttendanceRegister>(*policy);
                 made->load(view, classId, sectionId, students);
                 return made;
