@@ -12,7 +12,7 @@
 namespace {
 
 QString text(const Json& record, const char* key) {
-    return AttendanceFields::shown(AttendanceFields::member(record, key), QString());
+    return AttendanceFields::shown(Record::value(record, key), QString());
 }
 
 QString escaped(const QString& value) {

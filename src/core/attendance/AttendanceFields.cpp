@@ -2,14 +2,6 @@
 
 #include "core/json/Record.h"
 
-const Json& AttendanceFields::member(const Json& record, const char* key) {
-    static const Json none;
-    if (!record.is_object())
-        return none;
-    const auto it = record.find(key);
-    return it == record.end() ? none : *it;
-}
-
 QString AttendanceFields::shown(const Json& value, const QString& missing, bool emptyIsMissing) {
     if (value.is_null())
         return missing;

@@ -9,8 +9,6 @@ class AttendanceFields final {
 public:
     AttendanceFields() = delete;
 
-    // The member under `key`; a null value when `record` is no object or has no such member.
-    static const Json& member(const Json& record, const char* key);
     // Text as it is, numbers in digits; `missing` for none (and, with `emptyIsMissing`, for "").
     static QString shown(const Json& value, const QString& missing, bool emptyIsMissing = false);
     // The lower-case text a search matches; "" for none.

@@ -33,7 +33,7 @@ QString cell(const QStringList& row, int index) {
 }
 
 QString textOf(const Json& record, const char* key) {
-    return AttendanceFields::shown(AttendanceFields::member(record, key), QString()).trimmed();
+    return AttendanceFields::shown(Record::value(record, key), QString()).trimmed();
 }
 
 } // namespace

@@ -68,7 +68,7 @@ AttendanceRegister::AttendanceRegister(const Policy& policy)
 
 void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sectionId, JsonPtr students) {
     if (view && _policy->unwrapData) {
-        const Json& data = Fields::member(*view, "data");
+        const Json& data = Record::value(*view, "data");
         if (data.is_object())
             view = std::make_shared<const Json>(data);
     }
@@ -85,34 +85,34 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
     if (!_view)
         return;
 
-    _alreadyMarked = Fields::member(*_view, "is_already_marked").is_boolean() &&
-                     Fields::member(*_view, "is_already_marked").get<bool>();
+    _alreadyMarked = Record::value(*_view, "is_already_marked").is_boolean() &&
+                     Record::value(*_view, "is_already_marked").get<bool>();
     std::vector<const Json*> roster;
-    const Json& own = Fields::member(*_view, "students");
+    const Json& own = Record::value(*_view, "students");
     if (own.is_array())
         for (const Json& entry : own)
             roster.push_back(&entry);
     _buildRows(roster);
 
-    const Json& saved = Fields::member(*_view, "attendance");
+    const Json& saved = Record::value(*_view, "attendance");
     // A day built here knows none of the server's marks: nobody counts as present until marked.
-    _onlyEntered = Fields::member(*_view, "built_offline") == Json(true);
+    _onlyEntered = Record::value(*_view, "built_offline") == Json(true);
     if (saved.is_object()) {
         for (const Row& row : _rows) {
             if (!row.hasId)
                 continue;
             auto mark = saved.find(toStd(row.key));
             if (mark == saved.end()) {
-                const std::string raw = Fields::member(*row.record, "id").dump();
+                const std::string raw = Record::value(*row.record, "id").dump();
                 mark = saved.find(raw);
             }
             if (mark == saved.end() || !mark->is_object())
                 continue;
-            QString status = Fields::shown(Fields::member(*mark, "status"), AttendanceStatus::present, false);
+            QString status = Fields::shown(Record::value(*mark, "status"), AttendanceStatus::present, false);
             if (_policy->halfDayHyphenated && status == AttendanceStatus::halfDaySpaced)
                 status = AttendanceStatus::halfDay;
             _statuses.insert(row.key, status);
-            _remarks.insert(row.key, Fields::shown(Fields::member(*mark, "remarks"), QString(), false));
+            _remarks.insert(row.key, Fields::shown(Record::value(*mark, "remarks"), QString(), false));
         }
     }
     if (_rows.empty())
@@ -122,7 +122,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
 void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectionId, JsonPtr students) {
     if (!_policy->rosterFromStudents || !_view || (!_rows.empty() && !_fallback))
         return;
-    const Json& own = Fields::member(*_view, "students");
+    const Json& own = Record::value(*_view, "students");
     if (own.is_array() && !own.empty())
         return;
     // The same students for the same class and section give the same roster.
@@ -139,10 +139,10 @@ void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectio
             for (const Json& student : *_students) {
                 if (!student.is_object())
                     continue;
-                if (!classId.is_null() && Record::id(Fields::member(student, "class_id")) != classText)
+                if (!classId.is_null() && Record::id(Record::value(student, "class_id")) != classText)
                     continue;
                 if (bySection && !sectionId.is_null() &&
-                    Record::id(Fields::member(student, "section_id")) != sectionText)
+                    Record::id(Record::value(student, "section_id")) != sectionText)
                     continue;
                 roster.push_back(&student);
             }
@@ -167,17 +167,16 @@ void AttendanceRegister::_buildRows(const std::vector<const Json*>& roster) {
         const Json& entry = *record;
         Row row;
         row.record = record;
-        const QString id = Record::id(Fields::member(entry, "id"));
+        const QString id = Record::id(Record::value(entry, "id"));
         row.hasId = !id.isEmpty();
         row.key = row.hasId ? id : QStringLiteral("#%1").arg(position);
-        row.roll = Fields::shown(Fields::member(entry, "roll_number"), QStringLiteral("N/A"),
+        row.roll = Fields::shown(Record::value(entry, "roll_number"), QStringLiteral("N/A"),
                                  _policy->emptyRollIsMissing);
-        row.name = Fields::shown(Fields::member(entry, "name"), _policy->missingName, false);
-        row.admission =
-            Fields::shown(Fields::member(entry, "admission_number"), QStringLiteral("N/A"), false);
-        row.searchName = Fields::searchKey(Fields::member(entry, "name"));
-        row.searchRoll = Fields::searchKey(Fields::member(entry, "roll_number"));
-        row.searchAdmission = Fields::searchKey(Fields::member(entry, "admission_number"));
+        row.name = Fields::shown(Record::value(entry, "name"), _policy->missingName, false);
+        row.admission = Fields::shown(Record::value(entry, "admission_number"), QStringLiteral("N/A"), false);
+        row.searchName = Fields::searchKey(Record::value(entry, "name"));
+        row.searchRoll = Fields::searchKey(Record::value(entry, "roll_number"));
+        row.searchAdmission = Fields::searchKey(Record::value(entry, "admission_number"));
         _rows.push_back(std::move(row));
     }
 }
@@ -330,7 +329,7 @@ Json AttendanceRegister::marks(int* leftOut) const {
                 continue; // unmarked: nobody entered a mark
             const QString remark = _remarks.value(row.key).trimmed();
             Json mark = Json::object();
-            mark["student_id"] = Fields::member(*row.record, "id");
+            mark["student_id"] = Record::value(*row.record, "id");
             mark["status"] = toStd(_statusOf(row));
             mark["remarks"] = remark.isEmpty() && _policy->nullEmptyRemarks ? Json() : Json(toStd(remark));
             marks.push_back(std::move(mark));

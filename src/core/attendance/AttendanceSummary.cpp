@@ -106,47 +106,47 @@ AttendanceSummary::AttendanceSummary(const Policy& policy, JsonPtr view)
     , _view(std::move(view)) {
     if (!_view)
         return;
-    const Json& summary = Fields::member(*_view, "summary");
-    const Json& stats = Fields::member(*_view, "stats");
+    const Json& summary = Record::value(*_view, "summary");
+    const Json& stats = Record::value(*_view, "stats");
     double sumPresent = 0, sumAbsent = 0, sumLate = 0, sumHalfDay = 0;
     if (summary.is_array()) {
         _rows.reserve(summary.size());
         int index = -1;
         for (const Json& entry : summary) {
             ++index;
-            const Json& student = Fields::member(entry, "student");
-            const double present = numberOf(Fields::member(entry, "present"));
-            const double absent = numberOf(Fields::member(entry, "absent"));
-            const double late = numberOf(Fields::member(entry, "late"));
-            const double halfDay = numberOf(Fields::member(entry, "half_day"));
+            const Json& student = Record::value(entry, "student");
+            const double present = numberOf(Record::value(entry, "present"));
+            const double absent = numberOf(Record::value(entry, "absent"));
+            const double late = numberOf(Record::value(entry, "late"));
+            const double halfDay = numberOf(Record::value(entry, "half_day"));
             sumPresent += present;
             sumAbsent += absent;
             sumLate += late;
             sumHalfDay += halfDay;
-            const Json& totalValue = Fields::member(entry, "total");
+            const Json& totalValue = Record::value(entry, "total");
             const double counted = _policy.rowTotalFromCounts ? present + absent + late + halfDay : 0;
             const double total = totalValue.is_null() ? counted : numberOf(totalValue);
 
             Row row;
             row.index = index;
-            const Json& roll = Fields::member(student, "roll_number");
+            const Json& roll = Record::value(student, "roll_number");
             row.roll = Fields::shown(roll, QStringLiteral("N/A"), _policy.emptyRollIsMissing);
-            const Json& name = Fields::member(student, "name");
+            const Json& name = Record::value(student, "name");
             row.name = Fields::shown(name, _policy.missingName);
-            const Json& admission = Fields::member(student, "admission_number");
+            const Json& admission = Record::value(student, "admission_number");
             const QString admissionText = Fields::shown(admission, QString());
             if (_policy.admissionLineAlways)
                 row.admissionLine = QStringLiteral("Adm No: ") +
                                     (admission.is_null() ? QStringLiteral("N/A") : admissionText);
             else if (!admissionText.isEmpty())
                 row.admissionLine = QStringLiteral("Adm No: ") + admissionText;
-            row.present = figureText(Fields::member(entry, "present"), 0);
-            row.absent = figureText(Fields::member(entry, "absent"), 0);
-            row.late = figureText(Fields::member(entry, "late"), 0);
-            row.halfDay = figureText(Fields::member(entry, "half_day"), 0);
+            row.present = figureText(Record::value(entry, "present"), 0);
+            row.absent = figureText(Record::value(entry, "absent"), 0);
+            row.late = figureText(Record::value(entry, "late"), 0);
+            row.halfDay = figureText(Record::value(entry, "half_day"), 0);
             row.total = figureText(totalValue, counted);
             const std::optional<double> given = _policy.rowPercentageFromServer
-                                                    ? Record::number(Fields::member(entry, "percentage"))
+                                                    ? Record::number(Record::value(entry, "percentage"))
                                                     : std::nullopt;
             row.percentage = given ? *given : rate(present, late, halfDay, total);
             row.percentText = percentText(row.percentage, _policy.percentOneDecimal);
@@ -160,7 +160,7 @@ AttendanceSummary::AttendanceSummary(const Policy& policy, JsonPtr view)
     }
 
     const auto total = [&](const char* key, double sum, QString& text) {
-        const Json& value = Fields::member(stats, key);
+        const Json& value = Record::value(stats, key);
         const double fallback = _policy.totalsFromRows ? sum : 0;
         text = figureText(value, fallback);
         return value.is_null() ? fallback : numberOf(value);
@@ -169,10 +169,10 @@ AttendanceSummary::AttendanceSummary(const Policy& policy, JsonPtr view)
     const double absent = total("total_absent", sumAbsent, _totals.absent);
     const double late = total("total_late", sumLate, _totals.late);
     const double halfDay = total("total_half_day", sumHalfDay, _totals.halfDay);
-    const Json& grandValue = Fields::member(stats, "grand_total");
+    const Json& grandValue = Record::value(stats, "grand_total");
     const double grand = grandValue.is_null() ? present + absent + late + halfDay : numberOf(grandValue);
     _totals.grand = figureText(grandValue, grand);
-    const Json& rateValue = Fields::member(stats, "overall_rate");
+    const Json& rateValue = Record::value(stats, "overall_rate");
     if (!rateValue.is_null())
         _totals.rate = numberOf(rateValue);
     else if (_policy.rateFromTotals)

@@ -1,6 +1,7 @@
 #include "screens/attendance/AttendanceScreen.h"
 
 #include "core/attendance/AttendanceFields.h"
+#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/attendance/AttendancePages.h"
@@ -59,7 +60,7 @@ void AttendanceScreen::_selectDefaults() {
     const JsonPtr classes = _context.data.academics().classes();
     if (!classes->is_array() || classes->empty() || !classes->front().is_object())
         return;
-    const Json classId = AttendanceFields::member(classes->front(), "id");
+    const Json classId = Record::value(classes->front(), "id");
     if (classId.is_null())
         return;
     _defaultsChosen = true;

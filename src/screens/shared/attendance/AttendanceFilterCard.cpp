@@ -51,20 +51,20 @@ void AttendanceFilterCard::selectFirst(const JsonPtr& view) {
         const JsonPtr classes = _store.academics().classes();
         const Json* list = classes.get();
         if (view && _options.listsFromView) {
-            const Json& own = AttendanceFields::member(*view, "classes");
+            const Json& own = Record::value(*view, "classes");
             if (own.is_array() && !own.empty())
                 list = &own;
         }
         if (list->is_array() && !list->empty() && list->front().is_object())
-            _classId = AttendanceFields::member(list->front(), "id");
+            _classId = Record::value(list->front(), "id");
     }
     if (!_classId.is_null() && _sectionId.is_null())
         _sectionId = Parts::firstSectionOf(_store.academics().sections(), _classId);
 }
 
 void AttendanceFilterCard::takeSelection(const Json& view) {
-    const Json& viewClass = AttendanceFields::member(view, "selected_class_id");
-    const Json& viewSection = AttendanceFields::member(view, "selected_section_id");
+    const Json& viewClass = Record::value(view, "selected_class_id");
+    const Json& viewSection = Record::value(view, "selected_section_id");
     if (!viewClass.is_null())
         _classId = viewClass;
     if (!viewSection.is_null())
@@ -76,10 +76,10 @@ void AttendanceFilterCard::fill(const JsonPtr& view) {
     JsonPtr sectionList;
     if (view && _options.listsFromView) {
         // The view's own lists, shared with the view.
-        const Json& own = AttendanceFields::member(*view, "classes");
+        const Json& own = Record::value(*view, "classes");
         if (own.is_array())
             classList = JsonPtr(view, &own);
-        const Json& ownSections = AttendanceFields::member(*view, "sections");
+        const Json& ownSections = Record::value(*view, "sections");
         if (ownSections.is_array())
             sectionList = JsonPtr(view, &ownSections);
     }

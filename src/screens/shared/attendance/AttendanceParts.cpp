@@ -36,12 +36,12 @@ namespace {
 // set, else "".
 QString groupLabel(const Json& record, const std::vector<const char*>& keys, const QString& fallback) {
     for (const char* key : keys) {
-        const Json& value = AttendanceFields::member(record, key);
+        const Json& value = Record::value(record, key);
         if (!value.is_null())
             return Record::textOf(value, QString());
     }
     if (!fallback.isEmpty())
-        return fallback + Record::id(AttendanceFields::member(record, "id"));
+        return fallback + Record::id(Record::value(record, "id"));
     return QString();
 }
 
@@ -134,7 +134,7 @@ void fillGroups(JsonComboBox* box, const Json& list, std::initializer_list<const
             if (!record.is_object())
                 continue;
             labels << groupLabel(record, keys, fallback);
-            values.push_back(AttendanceFields::member(record, "id"));
+            values.push_back(Record::value(record, "id"));
         }
         box->addEntries(labels, std::move(values));
     }
@@ -171,7 +171,7 @@ SectionGroups groupSections(const Json& sections) {
     for (const Json& section : sections.is_array() ? sections : Json::array()) {
         if (!section.is_object())
             continue;
-        std::shared_ptr<Json>& list = lists[Record::id(AttendanceFields::member(section, "class_id"))];
+        std::shared_ptr<Json>& list = lists[Record::id(Record::value(section, "class_id"))];
         if (!list)
             list = std::make_shared<Json>(Json::array());
         list->push_back(sectionChoice(section));
@@ -322,7 +322,7 @@ JsonPtr sectionsOf(const JsonPtr& sections, const Json& classId) {
     auto out = std::make_shared<Json>(Json::array());
     const QString wanted = Record::id(classId);
     for (const Json& section : *sections) {
-        if (!section.is_object() || !isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
+        if (!section.is_object() || !isGroup(Record::value(section, "class_id"), classId, wanted))
             continue;
         out->push_back(sectionChoice(section));
     }
@@ -352,7 +352,7 @@ Json firstSectionOf(const JsonPtr& sections, const Json& classId) {
     // The groups made for the drop-downs answer without a walk over a whole school's sections.
     if (const SectionGroups* groups = sectionGroups().madeOf(sections); groups && !classId.is_null()) {
         const JsonPtr ofClass = classSections(*groups, classId);
-        return ofClass->empty() ? Json() : AttendanceFields::member(ofClass->front(), "id");
+        return ofClass->empty() ? Json() : Record::value(ofClass->front(), "id");
     }
     return firstSectionOf(*sections, classId);
 }
@@ -362,8 +362,8 @@ Json firstSectionOf(const Json& sections, const Json& classId) {
         return Json();
     const QString wanted = Record::id(classId);
     for (const Json& section : sections)
-        if (section.is_object() && isGroup(AttendanceFields::member(section, "class_id"), classId, wanted))
-            return AttendanceFields::member(section, "id");
+        if (section.is_object() && isGroup(Record::value(section, "class_id"), classId, wanted))
+            return Record::value(section, "id");
     return Json();
 }
 

@@ -90,7 +90,7 @@ ImportRows readSheet(const DailyRegisterPanel* panel, const QString& text, QDate
     const Json classId = panel->classId();
     const Json sectionId = panel->sectionId();
     const bool wholeNumbers = reg.policy().wholeNumberGroupIds;
-    const Json roster = reg.view() ? AttendanceFields::member(*reg.view(), "students") : Json();
+    const Json roster = reg.view() ? Record::value(*reg.view(), "students") : Json();
     if (Record::id(classId).isEmpty() || Record::id(sectionId).isEmpty())
         rows.error = QStringLiteral("Please select Class and Section before importing attendance.");
     else if (wholeNumbers && (AttendanceRegister::wholeNumberId(classId).is_null() ||
@@ -183,7 +183,7 @@ QCoro::Task<void> runExport(QPointer<QWidget> context, SchoolDataProvider* store
         AppToast::show(context, text, AppToast::Kind::Error);
         co_return;
     }
-    const QString csv = AttendanceExport::sheetCsv(AttendanceFields::member(*view, "students"), *view, date);
+    const QString csv = AttendanceExport::sheetCsv(Record::value(*view, "students"), *view, date);
     const auto nameOf = [](const Json& list, const Json& groupId, const char* key, const QString& word) {
         const QString idText = Record::id(groupId);
         return AttendanceExport::groupName(list, groupId, key, idText.isEmpty() ? QString() : word + idText,

@@ -2,6 +2,7 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
+#include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/storage/LocalIds.h"
 #include "core/utils/Clock.h"
@@ -79,9 +80,9 @@ QString chipCss(const char* text, const char* background, const char* border) {
 // Whether the register of `view` is read on a preparation thread: a long roster, or one made
 // from a whole school's cached students.
 bool dayReadsLong(const AttendanceRegister::Policy& policy, const Json& view, const JsonPtr& students) {
-    const Json& data = AttendanceFields::member(view, "data");
+    const Json& data = Record::value(view, "data");
     const Json& day = policy.unwrapData && data.is_object() ? data : view;
-    const Json& roster = AttendanceFields::member(day, "students");
+    const Json& roster = Record::value(day, "students");
     if (roster.is_array() && roster.size() >= Parts::kReadOffThreadFrom)
         return true;
     return policy.rosterFromStudents && (!roster.is_array() || roster.empty()) && students &&

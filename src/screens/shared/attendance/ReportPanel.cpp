@@ -1,6 +1,7 @@
 #include "screens/shared/attendance/ReportPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
+#include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/utils/Clock.h"
 #include "core/utils/PreparedList.h"
@@ -88,7 +89,7 @@ const std::array<CardSpec, 6> kCards{{
 
 // Whether the summary of `view` is read on a preparation thread: a long report.
 bool reportReadsLong(const Json& view) {
-    const Json& rows = AttendanceFields::member(view, "summary");
+    const Json& rows = Record::value(view, "summary");
     return rows.is_array() && rows.size() >= Parts::kReadOffThreadFrom;
 }
 
