@@ -277,10 +277,11 @@ private Q_SLOTS:
         f.server().on("GET", "/academics/subjects", ScriptedResponse::json(200, Json{{"data", before}}));
         StoreResult result = StoreResult::refused({});
         if (op == "update")
-            result = QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject: Maths",
-                                                          "/academics/subjects/2", 1, Json{{"name", "Maths"}}));
+            result = QCoro::waitFor(engine->genericUpdate(
+                kSubjects, "Updated subject: Maths", "/academics/subjects/2", 1, Json{{"name", "Maths"}}));
         else if (op == "delete")
-            result = QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1));
+            result =
+                QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1));
         else if (op == "action")
             result = QCoro::waitFor(engine->sendOrQueue("Archived subject", "/academics/subjects/2/archive",
                                                         Json::object(), StoreEngine::WhenUnanswered::queue));
@@ -294,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(f.sync->queueCount(), 0);
         // Sent once, never again.
         const QList<RecordedRequest> all = f.server().requests();
-        QCOMPARE(std::count_if(all.cbegin(), all.cend(), [](const RecordedRequest& r) { return r.method != "GET"; }),
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [](const RecordedRequest& r) { return r.method != "GET"; }),
                  1);
         if (unread && (op == "update" || op == "delete")) {
             QCOMPARE(cached(kSubjects), before);

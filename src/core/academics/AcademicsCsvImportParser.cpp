@@ -163,7 +163,8 @@ RowRead subjectRow(const QStringList& cells) {
     row["subject_code"] = toStd(textCell(cells, 4, {}, "subject_code", read.blank));
     // A number refused by the reader is told with its reason ("12,50": the decimal comma).
     const auto reason = [](const char* rule, const QString& problem) {
-        return problem.isEmpty() ? QString::fromLatin1(rule) : QString::fromLatin1(rule) + QStringLiteral(": ") + problem;
+        return problem.isEmpty() ? QString::fromLatin1(rule)
+                                 : QString::fromLatin1(rule) + QStringLiteral(": ") + problem;
     };
     QString problem;
     const auto full = marks(cells, 5, 100, "full_marks", read.blank, problem);

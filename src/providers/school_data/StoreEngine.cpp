@@ -851,8 +851,9 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     triggerModuleRefresh(cacheKey);
                     result = StoreResult::doneUnread(response.statusCode);
                     answered = true;
-                } else if (auto settled = _takeAnswer(response, cacheKey, records,
-                                                      overlaid(existing, payload), secretFields, atPosition)) {
+                } else if (auto settled =
+                               _takeAnswer(response, cacheKey, records, overlaid(existing, payload),
+                                           secretFields, atPosition)) {
                     result = std::move(*settled);
                     answered = true;
                 }

@@ -1,12 +1,12 @@
 #include "screens/academics/SubjectsPage.h"
 
 #include "core/json/Record.h"
+#include "core/utils/ValueReader.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsOps.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/academics/AcademicsScreen.h"
-#include "core/utils/ValueReader.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"

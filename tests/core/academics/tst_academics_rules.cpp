@@ -225,22 +225,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("passing");
         QTest::addColumn<QString>("reason"); // "": the row is read
-        QTest::newRow("plain") << "80" << "26.5" << "";
-        QTest::newRow("exponent") << "1e3" << "33"
-                                  << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or 32.5";
-        QTest::newRow("decimal comma")
-            << "100" << "\"12,50\""
-            << "Passing Marks must be a number of 0 or more: Write decimals after a point, e.g. 12.5: a comma "
-               "is not read in a number";
-        QTest::newRow("thousands") << "\"1,000\"" << "33"
-                                   << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
-                                      "32.5";
-        QTest::newRow("negative passing") << "100" << "-1" << "Passing Marks must be a number of 0 or more";
-        QTest::newRow("negative full") << "-1" << "0" << "Full Marks must be a number above 0";
-        QTest::newRow("zero full") << "0" << "0" << "Full Marks must be a number above 0";
-        QTest::newRow("not a number") << "nan" << "33"
-                                      << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
-                                         "32.5";
+        QTest::newRow("plain") << "80"
+                               << "26.5"
+                               << "";
+        QTest::newRow("exponent")
+            << "1e3"
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or 32.5";
+        QTest::newRow("decimal comma") << "100"
+                                       << "\"12,50\""
+                                       << "Passing Marks must be a number of 0 or more: Write decimals after "
+                                          "a point, e.g. 12.5: a comma "
+                                          "is not read in a number";
+        QTest::newRow("thousands")
+            << "\"1,000\""
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
+               "32.5";
+        QTest::newRow("negative passing") << "100"
+                                          << "-1"
+                                          << "Passing Marks must be a number of 0 or more";
+        QTest::newRow("negative full") << "-1"
+                                       << "0"
+                                       << "Full Marks must be a number above 0";
+        QTest::newRow("zero full") << "0"
+                                   << "0"
+                                   << "Full Marks must be a number above 0";
+        QTest::newRow("not a number")
+            << "nan"
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
+               "32.5";
     }
     void subjectMarksCells() {
         QFETCH(QString, full);

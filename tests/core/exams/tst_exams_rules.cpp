@@ -131,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(ExamsRules::scheduleError(fields).field.isEmpty(), taken);
         ExamsRules::Scheme scheme;
         scheme.theoryMax = 100;
-        QCOMPARE(ExamsRules::markError(QStringLiteral("Asha"), text, QString(), scheme, nullptr).isEmpty(), taken);
+        QCOMPARE(ExamsRules::markError(QStringLiteral("Asha"), text, QString(), scheme, nullptr).isEmpty(),
+                 taken);
         if (taken)
             QCOMPARE(ExamsRules::scheduleRow(Json(4), fields)["full_marks"], Json(text.toDouble()));
     }

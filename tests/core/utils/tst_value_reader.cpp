@@ -154,8 +154,8 @@ private Q_SLOTS:
         QTest::newRow("blank") << "  " << blank << "";
         QTest::newRow("exponent") << "1e3" << 0.0 << notNumber;
         QTest::newRow("exponent with point") << "1.5E2" << 0.0 << notNumber;
-        QTest::newRow("decimal comma") << "12,50" << 0.0
-                                       << "Write decimals after a point, e.g. 12.5: a comma is not read in a number";
+        QTest::newRow("decimal comma")
+            << "12,50" << 0.0 << "Write decimals after a point, e.g. 12.5: a comma is not read in a number";
         QTest::newRow("thousands") << "1,000.5" << 0.0 << notNumber;
         QTest::newRow("letters") << "abc" << 0.0 << notNumber;
         QTest::newRow("nan") << "nan" << 0.0 << notNumber;
@@ -165,7 +165,8 @@ private Q_SLOTS:
         QTest::newRow("lone sign") << "-" << 0.0 << notNumber;
         QTest::newRow("inner space") << "8 0" << 0.0 << notNumber;
         QTest::newRow("ten whole digits") << "1000000000" << 0.0 << "Enter a number of at most 999999999";
-        QTest::newRow("seventeen nines") << "99999999999999999" << 0.0 << "Enter a number of at most 999999999";
+        QTest::newRow("seventeen nines")
+            << "99999999999999999" << 0.0 << "Enter a number of at most 999999999";
         QTest::newRow("seven decimals") << "0.1234567" << 0.0 << "Enter at most six decimals";
     }
     void decimal() {
