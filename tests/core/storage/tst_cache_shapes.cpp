@@ -33,6 +33,10 @@ private:
         return {dashboardStats, financeDashboard, portalDashboard, communicationCredits,
                 systemSettings, systemBin,        reportsMeta};
     }
+    // A row of a table of (key, answer, taken).
+    static void keyedRow(const char* name, const QString& key, const char* answer, bool taken) {
+        QTest::newRow(name) << key << QByteArray(answer) << taken;
+    }
     // The value as the sync caches it: the answer's "data" when it has one.
     static bool synced(const QString& key, Json answer) {
         if (answer.is_object() && answer.contains("data")) {
@@ -87,9 +91,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("taken");
-        const auto row = [](const char* name, const QString& key, const char* answer, bool taken) {
-            QTest::newRow(name) << key << QByteArray(answer) << taken;
-        };
+        const auto row = keyedRow;
         using namespace CacheKeys;
         row("dashboard", dashboardStats, R"({"metrics":{"total_students":4}})", true);
         row("dashboard of a message", dashboardStats, R"({"message":"ok"})", false);
@@ -190,9 +192,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("taken");
-        const auto row = [](const char* name, const QString& key, const char* answer, bool taken) {
-            QTest::newRow(name) << key << QByteArray(answer) << taken;
-        };
+        const auto row = keyedRow;
         using namespace CacheKeys;
         row("incomes", financeIncomes, R"({"incomes":[{"id":1}],"fee_collections":[]})", true);
         row("incomes without incomes", financeIncomes, R"({"fee_collections":[{"id":1}]})", false);
