@@ -7,6 +7,7 @@
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "providers/school_data/DirectRequests.h"
 #include "providers/school_data/StoreEngine.h"
 #include "services/SyncService.h"
 #include "support/ListServer.h"
@@ -243,6 +244,64 @@ private Q_SLOTS:
         QCOMPARE(f.sync->queueCount(), 0);
         QCOMPARE(f.server().requests("POST", "/academics/subjects").size(), 1);
         QTRY_COMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
+    }
+
+    // Every other change answered with a success whose body cannot be read is told the same way:
+    // not sent again, and the cache does not claim it (an update leaves the record, a delete puts
+    // it back) until the module's fetch shows what the server made. A success without a body
+    // (204) is an update's or a delete's plain success.
+    void changesAnsweredUnreadably_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("unread");
+        const QByteArray page("<!DOCTYPE html><html><body>Down for maintenance</body></html>");
+        const QByteArray cut("{\"data\":{\"id\":2,\"name\":\"Ma");
+        for (const char* op : {"update", "delete", "action", "direct"}) {
+            QTest::addRow("%s, page", op) << QString::fromLatin1(op) << 200 << page << true;
+            QTest::addRow("%s, cut short", op) << QString::fromLatin1(op) << 201 << cut << true;
+            QTest::addRow("%s, no body", op) << QString::fromLatin1(op) << 204 << QByteArray() << false;
+        }
+    }
+    void changesAnsweredUnreadably() {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, unread);
+        const Json before = Json::array({Json{{"id", 1}}, Json{{"id", 2}, {"name", "Art"}}});
+        setList(kSubjects, before);
+        const ScriptedResponse answer = ScriptedResponse::raw(status, body, "text/html");
+        f.server().on("PUT", "/academics/subjects/2", answer);
+        f.server().on("DELETE", "/academics/subjects/2", answer);
+        f.server().on("POST", "/academics/subjects/2/archive", answer);
+        f.server().on("GET", "/academics/subjects", ScriptedResponse::json(200, Json{{"data", before}}));
+        StoreResult result = StoreResult::refused({});
+        if (op == "update")
+            result = QCoro::waitFor(engine->genericUpdate(
+                kSubjects, "Updated subject: Maths", "/academics/subjects/2", 1, Json{{"name", "Maths"}}));
+        else if (op == "delete")
+            result =
+                QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1));
+        else if (op == "action")
+            result = QCoro::waitFor(engine->sendOrQueue("Archived subject", "/academics/subjects/2/archive",
+                                                        Json::object(), StoreEngine::WhenUnanswered::queue));
+        else
+            result = QCoro::waitFor(DirectRequests::send(*engine, "PUT", "/academics/subjects/2",
+                                                         Json{{"name", "Maths"}}, "offline"));
+        QVERIFY(result.isDone());
+        QCOMPARE(result.answerUnread, unread);
+        QCOMPARE(OutcomeText::of(result, {QStringLiteral("Subject updated successfully!")}),
+                 unread ? OutcomeText::unreadAnswerText : QStringLiteral("Subject updated successfully!"));
+        QCOMPARE(f.sync->queueCount(), 0);
+        // Sent once, never again.
+        const QList<RecordedRequest> all = f.server().requests();
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(),
+                               [](const RecordedRequest& r) { return r.method != "GET"; }),
+                 1);
+        if (unread && (op == "update" || op == "delete")) {
+            QCOMPARE(cached(kSubjects), before);
+            QTRY_COMPARE(f.server().requests("GET", "/academics/schedules").size(), 1);
+        }
     }
 
     void createWithoutAnswer_data() {

@@ -25,6 +25,11 @@ std::string today() {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
 }
 
+// A dashboard answer of a period: the totals its cards read, and a mark of the period.
+Json dashboardOf(const std::string& period) {
+    return Json{{"period", period}, {"total_income", 10}, {"total_expenses", 0}, {"net_balance", 10}};
+}
+
 } // namespace
 
 // Income and expense entries, categories and accounts, the ledger, the finance dashboard and
@@ -555,13 +560,13 @@ private Q_SLOTS:
         QFETCH(bool, hasQuery);
         QFETCH(QByteArray, query);
         f.server().on("GET", "/finance/dashboard",
-                      ScriptedResponse::json(200, Json{{"data", {{"total_income", 10}}}}));
+                      ScriptedResponse::json(200, Json{{"data", dashboardOf("this")}}));
         QVERIFY(QCoro::waitFor(f.store->financeViews().fetchFinanceDashboard(preset, from, to)).result.ok());
         const RecordedRequest request = f.server().lastRequest();
         QCOMPARE(request.path, QStringLiteral("/finance/dashboard"));
         QCOMPARE(request.hasQuery, hasQuery);
         QCOMPARE(request.query, query);
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"total_income", 10}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("this"));
     }
 
     void dashboardKeepsOnlySuccessfulAnswers_data() {
@@ -570,6 +575,11 @@ private Q_SLOTS:
         QTest::newRow("error status with an object") << 500 << QByteArray(R"({"message":"down"})");
         QTest::newRow("list") << 200 << QByteArray("[1]");
         QTest::newRow("data is a list") << 200 << QByteArray(R"({"data":[1]})");
+        // Without its totals the cards would show ₹0.00 and a healthy balance.
+        QTest::newRow("empty object") << 200 << QByteArray("{}");
+        QTest::newRow("empty data") << 200 << QByteArray(R"({"data":{}})");
+        QTest::newRow("filters only") << 200 << QByteArray(R"({"data":{"preset":"this_month"}})");
+        QTest::newRow("paging object") << 200 << QByteArray(R"({"data":{"meta":{"total":0}}})");
     }
     void dashboardKeepsOnlySuccessfulAnswers() {
         QFETCH(int, status);
@@ -582,23 +592,21 @@ private Q_SLOTS:
     }
 
     void dashboardDropsAnswersForAnEarlierPeriod() {
-        f.server().enqueue(
-            "GET", "/finance/dashboard",
-            ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "first"}})));
         f.server().enqueue("GET", "/finance/dashboard",
-                           ScriptedResponse::json(200, Json{{"period", "second"}}));
+                           ScriptedResponse::delayed(300, ScriptedResponse::json(200, dashboardOf("first"))));
+        f.server().enqueue("GET", "/finance/dashboard", ScriptedResponse::json(200, dashboardOf("second")));
         auto first = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
         QVERIFY(f.server().waitForRequests(1));
         auto second = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
         QVERIFY(QCoro::waitFor(std::move(second)).result.ok());
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("second"));
         QVERIFY(QCoro::waitFor(std::move(first)).result.ok());
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "second"}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("second"));
     }
 
     void dashboardAnsweredAfterSignOutIsNotKept() {
         f.server().on("GET", "/finance/dashboard",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"period", "old"}})));
+                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, dashboardOf("old"))));
         auto fetch = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
         QVERIFY(f.server().waitForRequests(1));
         QVERIFY(LocalStorage::clearCache());
@@ -615,7 +623,7 @@ private Q_SLOTS:
                 return std::nullopt;
             const QString period = request.queryValue("preset");
             ScriptedResponse answer = ScriptedResponse::json(
-                200, Json{{"data", {{"period", toStd(period.isNull() ? "default" : period)}}}});
+                200, Json{{"data", dashboardOf(period.isNull() ? "default" : toStd(period))}});
             if (period.isNull())
                 answer.delayMs = 300;
             return answer;
@@ -625,15 +633,15 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(
                     f.store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"))
                     .result.ok());
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("custom"));
         QCoro::waitFor(std::move(fees));
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("custom"));
 
         QCoro::waitFor(f.store->fetchFees());
         QCOMPARE(f.server().lastRequest().path, QStringLiteral("/finance/incomes"));
         const auto asked = f.server().requests("GET", "/finance/dashboard");
         QCOMPARE(asked.last().query, QByteArray("preset=custom&date_from=2026-01-01&date_to=2026-01-31"));
-        QCOMPARE_JSON(cached("finance_dashboard"), Json({{"period", "custom"}}));
+        QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("custom"));
         QCOMPARE_JSON(f.store->financeViews().financeDashboardData()->at("period"), Json("custom"));
     }
 

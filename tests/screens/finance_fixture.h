@@ -23,7 +23,8 @@ namespace finance_test {
 using namespace ScreenDrivers;
 
 struct Fixture : ScreenFixture<FeesScreen> {
-    Json dashboard = Json::object(); // the view the server answers; "preset" and dates are echoed
+    // The view the server answers ("preset" and dates are echoed): a period without entries.
+    Json dashboard = Json{{"total_income", 0}, {"total_expenses", 0}, {"net_balance", 0}};
     Json incomeCategories = Json::array();
     Json expenseCategories = Json::array();
 

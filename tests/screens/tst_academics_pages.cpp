@@ -241,6 +241,15 @@ private Q_SLOTS:
                                << ""
                                << "Marks required"
                                << "Passing required";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1e1"
+                                  << "Enter a number in digits, e.g. 80 or 32.5"
+                                  << "Enter a number in digits, e.g. 80 or 32.5";
+        QTest::newRow("decimal comma")
+            << "100"
+            << "12,50"
+            << ""
+            << "Write decimals after a point, e.g. 12.5: a comma is not read in a number";
         QTest::newRow("decimal") << "100.5"
                                  << "33"
                                  << ""

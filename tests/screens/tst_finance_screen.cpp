@@ -218,7 +218,7 @@ private Q_SLOTS:
 
     void printReport() {
         f.dashboard = Json::parse(R"({"date_from":"2026-04-01","date_to":"2027-03-31","total_income":"150000",
-                                      "net_balance":-1234.5,"profit_margin":25.0})");
+                                      "total_expenses":0,"net_balance":-1234.5,"profit_margin":25.0})");
         QVERIFY(f.open("finance_dashboard"));
         QGuiApplication::clipboard()->clear();
         PrintSpy printed;
@@ -685,7 +685,7 @@ private Q_SLOTS:
     // A negative category total has no arc: the positive totals share the ring, and the legend
     // lists the negative one with its sign.
     void donutDrawsPositiveShares() {
-        f.dashboard = Json::parse(R"({"total_income":300,
+        f.dashboard = Json::parse(R"({"total_income":300,"total_expenses":0,"net_balance":300,
             "income_by_category":[{"category_name":"Fees","total_amount":300,"percentage":75},
                                   {"category_name":"Refunds","total_amount":-100,"percentage":-25},
                                   {"category_name":"Grants","total_amount":100,"percentage":25}]})");

@@ -1013,29 +1013,39 @@ private Q_SLOTS:
         const QString date = QStringLiteral(
             "Joining Date must be a real date written YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
         const QString mobile = QStringLiteral("Mobile must have at least 10 digits");
-        for (const char* bad : {"35k", "1e5", "12/03", "abc", "-5000", "Rs. 35000", "12.345"})
+        for (const char* bad : {"35k", "1e5", "12/03", "abc", "-5000", "Rs. 35000", "12.345", "12,50",
+                                "0.001", "99999999999999999"})
             QTest::addRow("salary %s", bad) << "Salary" << bad << salary;
         QTest::newRow("salary paise") << "Salary"
                                       << "35000.75" << QString();
-        for (const char* bad : {"2026-02-30", "0000-00-00", "01-04-2024", "0001-01-01"})
+        for (const char* bad :
+             {"2026-02-30", "0000-00-00", "01-04-2024", "0001-01-01", "yesterday", "31/12/2026"})
             QTest::addRow("date %s", bad) << "Joining Date" << bad << date;
         QTest::newRow("date") << "Joining Date"
                               << "2024-04-01" << QString();
-        for (const char* bad : {"abc", "98765"})
+        for (const char* bad : {"abc", "98765", "abcdefghij", "++++++++++"})
             QTest::addRow("mobile %s", bad) << "Mobile" << bad << mobile;
         QTest::newRow("mobile") << "Mobile"
                                 << "+91 98765 43210" << QString();
+        for (const char* bad : {"Maybe", "Retired"})
+            QTest::addRow("status %s", bad)
+                << "Status" << bad << QStringLiteral("Status must be Active or Inactive");
+        QTest::newRow("status") << "Status"
+                                << "inactive" << QString();
     }
     void staffImportChecksCells() {
         QFETCH(QString, column);
         QFETCH(QString, cell);
         QFETCH(QString, reason);
-        QMap<QString, QString> row{
-            {"Name", "Asha"}, {"Mobile", "9876543210"}, {"Salary", "35000"}, {"Joining Date", "2024-04-01"}};
+        QMap<QString, QString> row{{"Name", "Asha"},
+                                   {"Mobile", "9876543210"},
+                                   {"Salary", "35000"},
+                                   {"Joining Date", "2024-04-01"},
+                                   {"Status", ""}};
         row[column] = cell;
         const QString text =
-            QStringLiteral("Name,Mobile,Salary,Joining Date\n\n\"%1\",\"%2\",\"%3\",\"%4\"\n")
-                .arg(row["Name"], row["Mobile"], row["Salary"], row["Joining Date"]);
+            QStringLiteral("Name,Mobile,Salary,Joining Date,Status\n\n\"%1\",\"%2\",\"%3\",\"%4\",\"%5\"\n")
+                .arg(row["Name"], row["Mobile"], row["Salary"], row["Joining Date"], row["Status"]);
         const StaffCsv::Import read = StaffCsv::readStaff(text);
         QCOMPARE(read.error, QString());
         if (reason.isEmpty()) {

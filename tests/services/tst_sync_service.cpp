@@ -136,6 +136,8 @@ ScriptedResponse goodAnswer(const QString& path) {
         // One member each view reads, so that every view takes it.
         return ScriptedResponse::json(200, Json{{"data", Json{{"metrics", Json::object()},
                                                               {"total_income", 3},
+                                                              {"total_expenses", 0},
+                                                              {"net_balance", 3},
                                                               {"student", Json::object()},
                                                               {"credits", Json::object()},
                                                               {"school", Json{{"name", toStd(path)}}},
@@ -617,8 +619,8 @@ private Q_SLOTS:
         row("empty bin written as a list", "/system/bin", "system_bin", R"({"data":[]})", "{}");
         row("empty dashboard written as a list", "/dashboard/stats", "dashboard_stats", "[]", "{}");
         row("finance dashboard", "/finance/dashboard", "finance_dashboard",
-            R"({"data":{"total_income":6750,"preset":"this_month"}})",
-            R"({"total_income":6750,"preset":"this_month"})");
+            R"({"data":{"total_income":6750,"total_expenses":0,"net_balance":6750,"preset":"this_month"}})",
+            R"({"total_income":6750,"total_expenses":0,"net_balance":6750,"preset":"this_month"})");
         row("incomes with fee collections", "/finance/incomes", "finance_incomes",
             R"({"data":{"incomes":[{"id":1}],"fee_collections":[],"total":5}})",
             R"({"incomes":[{"id":1}],"fee_collections":[],"total":5})");

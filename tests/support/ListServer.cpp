@@ -115,6 +115,12 @@ const QStringList& ListServer::viewPaths() {
 }
 
 void ListServer::serveEmptyViews(FakeSchoolServer& server) {
+    // The finance dashboard of a period without entries still tells its totals.
     for (const QString& path : viewPaths())
-        server.on("GET", path, ScriptedResponse::json(200, Json{{"data", Json::object()}}));
+        server.on(
+            "GET", path,
+            ScriptedResponse::json(
+                200, Json{{"data", path == QLatin1String("/finance/dashboard")
+                                       ? Json{{"total_income", 0}, {"total_expenses", 0}, {"net_balance", 0}}
+                                       : Json::object()}}));
 }

@@ -72,10 +72,11 @@ std::optional<QString> statusCell(const QStringList& cells, int position, QStrin
 const QString kStatusReason =
     CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses());
 
-// A marks cell: a decimal number of 0 or more when the cell holds one (refused otherwise); the
-// default as a decimal when it is blank, as a whole number when the line is shorter.
+// A marks cell: a decimal number of 0 or more when the cell holds one (refused otherwise, with
+// the reader's reason in `problem` when it is no number); the default as a decimal when it is
+// blank, as a whole number when the line is shorter.
 std::optional<Json> marks(const QStringList& cells, int position, int missing, const char* key,
-                          QStringList& blank) {
+                          QStringList& blank, QString& problem) {
     const auto cell = cellAt(cells, position);
     if (!cell) {
         blank << QLatin1String(key);
@@ -85,11 +86,11 @@ std::optional<Json> marks(const QStringList& cells, int position, int missing, c
         blank << QLatin1String(key);
         return Json(static_cast<double>(missing));
     }
-    bool ok = false;
-    const double value = cell->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0)
+    const ValueReader::Reading<double> read = ValueReader::decimal(*cell);
+    problem = read.problem;
+    if (!read.ok() || *read.value < 0)
         return std::nullopt;
-    return Json(value);
+    return Json(*read.value);
 }
 
 // A time of day as the schedule form writes it ("09:00"), from the forms a spreadsheet saves a
@@ -160,12 +161,18 @@ RowRead subjectRow(const QStringList& cells) {
     row["format"] = toStd(textCell(cells, 2, {}, "format", read.blank));
     row["subject_name"] = toStd(cells.at(3));
     row["subject_code"] = toStd(textCell(cells, 4, {}, "subject_code", read.blank));
-    const auto full = marks(cells, 5, 100, "full_marks", read.blank);
+    // A number refused by the reader is told with its reason ("12,50": the decimal comma).
+    const auto reason = [](const char* rule, const QString& problem) {
+        return problem.isEmpty() ? QString::fromLatin1(rule)
+                                 : QString::fromLatin1(rule) + QStringLiteral(": ") + problem;
+    };
+    QString problem;
+    const auto full = marks(cells, 5, 100, "full_marks", read.blank, problem);
     if (!full || (!blankCell(cells, 5) && full->get<double>() <= 0))
-        return refusedRow(QStringLiteral("Full Marks must be a number above 0"));
-    const auto passing = marks(cells, 6, 33, "passing_marks", read.blank);
+        return refusedRow(reason("Full Marks must be a number above 0", problem));
+    const auto passing = marks(cells, 6, 33, "passing_marks", read.blank, problem);
     if (!passing)
-        return refusedRow(QStringLiteral("Passing Marks must be a number of 0 or more"));
+        return refusedRow(reason("Passing Marks must be a number of 0 or more", problem));
     if (passing->get<double>() > full->get<double>())
         return refusedRow(QStringLiteral("Passing Marks must not be above Full Marks"));
     row["full_marks"] = *full;

@@ -1,6 +1,7 @@
 #include "core/academics/AcademicsFormBodies.h"
 
 #include "core/json/RecordFields.h"
+#include "core/utils/ValueReader.h"
 
 #include <cmath>
 
@@ -30,11 +31,7 @@ qint64 AcademicsFormBodies::sortOrderOf(const QString& text) {
 }
 
 std::optional<double> AcademicsFormBodies::number(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ValueReader::decimal(text).value;
 }
 
 Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, const Json& id) {

@@ -74,6 +74,6 @@ public:
 
     // A sort order typed as a whole number ("7", "7.0"); 0 otherwise.
     static qint64 sortOrderOf(const QString& text);
-    // A finite number as typed; nothing for another text.
+    // A decimal as ValueReader::decimal reads it (no exponent, no separators); nothing otherwise.
     static std::optional<double> number(const QString& text);
 };

@@ -2,6 +2,7 @@
 
 #include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
+#include "core/utils/ValueReader.h"
 
 #include <QDate>
 #include <QLocale>
@@ -110,13 +111,7 @@ QString scheduleKey(const Id& exam, const Id& cls) {
 }
 
 std::optional<double> decimal(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    const QString t = text.trimmed();
-    if (!pattern.match(t).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return ValueReader::decimal(text).value;
 }
 
 QString markText(const Json& value) {

@@ -34,7 +34,7 @@ QString marksKey(const Id& exam, const Id& cls, const Id& subject, const Id& sec
 QString resultsKey(const Id& exam, const Id& cls, const Id& section);
 QString scheduleKey(const Id& exam, const Id& cls);
 
-// A complete decimal number (sign, fraction and exponent allowed), after trimming; none otherwise.
+// A decimal number as ValueReader::decimal reads it (no exponent, no separators); none otherwise.
 std::optional<double> decimal(const QString& text);
 // A stored mark as the grid shows it: numbers with two decimals, other text trimmed, "" when missing.
 QString markText(const Json& value);

@@ -32,21 +32,22 @@ bool isRowOf(const Json& row, DataShape::Rows rows) {
 
 } // namespace
 
-DataShape::DataShape(Kind kind, QStringList members, Rows rows)
+DataShape::DataShape(Kind kind, QStringList members, Rows rows, QStringList required)
     : _kind(kind)
     , _members(std::move(members))
+    , _required(std::move(required))
     , _rows(rows) {}
 
 DataShape DataShape::records(Rows rows) {
     return DataShape(Kind::records, {}, rows);
 }
 
-DataShape DataShape::view(QStringList members) {
-    return DataShape(Kind::view, std::move(members));
+DataShape DataShape::view(QStringList members, QStringList required) {
+    return DataShape(Kind::view, std::move(members), Rows::anyRecord, std::move(required));
 }
 
-DataShape DataShape::recordsOr(QStringList members) {
-    return DataShape(Kind::either, std::move(members));
+DataShape DataShape::recordsOr(QStringList members, Rows rows, QStringList required) {
+    return DataShape(Kind::either, std::move(members), rows, std::move(required));
 }
 
 bool DataShape::isRecord(const Json& value) {
@@ -73,6 +74,11 @@ bool DataShape::accepts(const Json& value) const {
     case Kind::view:
         if (!value.is_object())
             return false;
+        if (!_required.isEmpty())
+            return std::all_of(_required.cbegin(), _required.cend(), [&value](const QString& name) {
+                const auto it = value.find(toStd(name));
+                return it != value.end() && !it->is_null();
+            });
         return value.empty() ||
                std::any_of(_members.cbegin(), _members.cend(), [&value](const QString& name) {
                    const auto it = value.find(toStd(name));
@@ -82,15 +88,18 @@ bool DataShape::accepts(const Json& value) const {
         break;
     }
     if (value.is_array())
-        return isRecordList(value);
+        return isRecordList(value, _rows);
     if (!value.is_object())
         return false;
     bool holds = false;
     for (const QString& name : _members) {
         const auto it = value.find(toStd(name));
-        if (it == value.end() || it->is_null())
+        if (it == value.end() || it->is_null()) {
+            if (_required.contains(name))
+                return false;
             continue;
-        if (!isRecordList(*it))
+        }
+        if (!isRecordList(*it, _rows))
             return false;
         holds = true;
     }

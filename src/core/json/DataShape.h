@@ -20,12 +20,19 @@ public:
     // ("data", "items", "records", ...): a paging object without its rows is no list. With
     // Rows::withId a row without an id ("id" null, absent or empty) is no record.
     static DataShape records(Rows rows = Rows::anyRecord);
-    // One object: empty (nothing to show), or holding at least one of `members` (not null).
-    static DataShape view(QStringList members);
-    // An array of records, or an object holding at least one of `members` as a list of records.
-    static DataShape recordsOr(QStringList members);
+    // One object: empty (nothing to show), or holding at least one of `members` (not null). With
+    // `required`, an object holding every one of them (not null): a view that shows figures from
+    // them never shows an answer without them (an empty object included) as zeros.
+    static DataShape view(QStringList members, QStringList required = {});
+    // An array of records, or an object holding at least one of `members` as a list of records, and
+    // every one of `required` as such a list. With Rows::withId a row without an id is no record.
+    static DataShape recordsOr(QStringList members, Rows rows = Rows::anyRecord, QStringList required = {});
 
     Kind kind() const { return _kind; }
+    // Whether a row of the lists must carry an id.
+    Rows rows() const { return _rows; }
+    // The members a view reads, or that hold the lists of an object of lists.
+    const QStringList& members() const { return _members; }
     // True when `value` has this form; each list it holds is empty or holds a record.
     bool accepts(const Json& value) const;
     // The value as the key holds it: an empty list where one object belongs is the empty object
@@ -37,9 +44,10 @@ public:
     static bool isRecordList(const Json& value, Rows rows = Rows::anyRecord);
 
 private:
-    DataShape(Kind kind, QStringList members, Rows rows = Rows::anyRecord);
+    DataShape(Kind kind, QStringList members, Rows rows = Rows::anyRecord, QStringList required = {});
 
     Kind _kind;
     QStringList _members;
+    QStringList _required;
     Rows _rows = Rows::anyRecord;
 };

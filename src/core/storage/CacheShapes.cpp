@@ -11,15 +11,20 @@ void settleShape(const QString& key, Json& value) {
         shape->settle(value);
 }
 
-std::optional<DataShape> shapeOf(const QString& key) {
-    static const QHash<QString, DataShape> shapes = [] {
+namespace {
+
+const QHash<QString, DataShape>& shapes() {
+    static const QHash<QString, DataShape> shaped = [] {
         const DataShape records = DataShape::records();
         const DataShape edited = DataShape::records(DataShape::Rows::withId);
-        const auto view = [](std::initializer_list<const char*> members) {
-            QStringList names;
+        const auto names = [](std::initializer_list<const char*> members) {
+            QStringList list;
             for (const char* name : members)
-                names << QString::fromLatin1(name);
-            return DataShape::view(names);
+                list << QString::fromLatin1(name);
+            return list;
+        };
+        const auto view = [&names](std::initializer_list<const char*> members) {
+            return DataShape::view(names(members));
         };
         QHash<QString, DataShape> table;
         table.insert(dashboardStats,
@@ -34,28 +39,37 @@ std::optional<DataShape> shapeOf(const QString& key) {
         // The portal's days, periods and results carry no id.
         for (const QString& list : {portalTimetable, portalAttendance, portalExams})
             table.insert(list, records);
+        // The dashboard's cards read its totals: an answer without them would show ₹0.00 as figures.
+        const QStringList financeFigures = {QStringLiteral("total_income"), QStringLiteral("total_expenses"),
+                                            QStringLiteral("net_balance")};
         table.insert(financeDashboard,
-                     view({"total_income", "total_fee_income", "total_direct_income", "total_expenses",
-                           "total_salary_expense", "total_direct_expense", "net_balance", "profit_margin",
-                           "expense_ratio", "total_bank_balance", "is_profit", "bank_accounts",
-                           "income_by_category", "expense_by_category", "trend_months", "trend_income",
-                           "trend_expense", "trend_net", "recent_transactions"}));
-        table.insert(financeTransactions,
-                     DataShape::recordsOr({QStringLiteral("transactions"), QStringLiteral("incomes"),
-                                           QStringLiteral("expenses")}));
-        table.insert(financeCategories, DataShape::recordsOr({QStringLiteral("income_categories"),
-                                                              QStringLiteral("expense_categories")}));
-        table.insert(financeExpenses,
-                     DataShape::recordsOr({QStringLiteral("expenses"), QStringLiteral("salary_payouts")}));
-        table.insert(financeIncomes,
-                     DataShape::recordsOr({QStringLiteral("incomes"), QStringLiteral("fee_collections")}));
+                     DataShape::view(
+                         names({"total_income", "total_fee_income", "total_direct_income", "total_expenses",
+                                "total_salary_expense", "total_direct_expense", "net_balance",
+                                "profit_margin", "expense_ratio", "total_bank_balance", "is_profit",
+                                "bank_accounts", "income_by_category", "expense_by_category", "trend_months",
+                                "trend_income", "trend_expense", "trend_net", "recent_transactions"}),
+                         financeFigures));
+        // Lists or objects of named lists. The finance lists and the templates are edited (or their
+        // rows addressed) by id; an object must hold the lists its page reads.
+        const auto lists = [&names](std::initializer_list<const char*> members, DataShape::Rows rows,
+                                    std::initializer_list<const char*> required) {
+            return DataShape::recordsOr(names(members), rows, names(required));
+        };
+        const DataShape::Rows withId = DataShape::Rows::withId;
+        table.insert(financeTransactions, lists({"transactions", "incomes", "expenses"}, withId, {}));
+        table.insert(financeCategories, lists({"income_categories", "expense_categories"}, withId,
+                                              {"income_categories", "expense_categories"}));
+        table.insert(financeExpenses, lists({"expenses", "salary_payouts"}, withId, {"expenses"}));
+        table.insert(financeIncomes, lists({"incomes", "fee_collections"}, withId, {"incomes"}));
         table.insert(portalDashboard, view({"student", "attendance_percentage", "pending_fee"}));
-        table.insert(portalFees, DataShape::recordsOr(
-                                     {QStringLiteral("payment_history"), QStringLiteral("fee_structures")}));
+        // The student's payments carry no id; the fees page and its caption read the history.
+        table.insert(portalFees, lists({"payment_history", "fee_structures"}, DataShape::Rows::anyRecord,
+                                       {"payment_history"}));
         table.insert(communicationCredits,
                      view({"credits", "channels", "pending_requests", "recent_requests"}));
-        table.insert(communicationTemplates, DataShape::recordsOr({QStringLiteral("templates")}));
-        table.insert(communicationLogs, DataShape::recordsOr({QStringLiteral("logs")}));
+        table.insert(communicationTemplates, lists({"templates"}, withId, {"templates"}));
+        table.insert(communicationLogs, lists({"logs"}, DataShape::Rows::anyRecord, {"logs"}));
         table.insert(systemSettings,
                      view({"school", "admission_setting", "employee_setting", "payment_settings",
                            "id_card_settings", "admin_otp_enabled", "staff_otp_enabled"}));
@@ -63,9 +77,21 @@ std::optional<DataShape> shapeOf(const QString& key) {
         table.insert(reportsMeta, view({"classes", "sections", "departments", "staffUsers", "allSubjects"}));
         return table;
     }();
+    return shaped;
+}
+
+} // namespace
+
+QStringList shapedKeys() {
+    QStringList keys = shapes().keys();
+    keys.sort();
+    return keys;
+}
+
+std::optional<DataShape> shapeOf(const QString& key) {
     const bool filteredLogs = key.startsWith(communicationLogs + u'_');
-    const auto it = shapes.constFind(filteredLogs ? communicationLogs : key);
-    if (it == shapes.constEnd())
+    const auto it = shapes().constFind(filteredLogs ? communicationLogs : key);
+    if (it == shapes().constEnd())
         return std::nullopt;
     return *it;
 }

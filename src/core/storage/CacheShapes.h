@@ -3,6 +3,7 @@
 #include "core/json/DataShape.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -12,6 +13,8 @@ namespace CacheKeys {
 // kept per filter, "communication_logs_<query>", holds what the logs hold); none for other keys. An
 // answer of another form never replaces the cached value.
 std::optional<DataShape> shapeOf(const QString& key);
+// Every key of the table, sorted.
+QStringList shapedKeys();
 // A fetched value as `key` holds it (DataShape::settle): an empty list for an object key is the
 // empty object; checked with shapeOf(key) afterwards.
 void settleShape(const QString& key, Json& value);

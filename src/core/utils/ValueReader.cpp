@@ -96,6 +96,32 @@ std::optional<double> ValueReader::rupees(const QString& text) {
     return Paise::rupees(*paise);
 }
 
+ValueReader::Reading<double> ValueReader::decimal(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return blankReading<double>();
+    static const QRegularExpression form(QStringLiteral(R"(^[+-]?(\d*)(?:\.(\d*))?$)"));
+    const QRegularExpressionMatch m = form.match(t);
+    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
+        static const QRegularExpression decimalComma(QStringLiteral(R"(^[+-]?\d*,\d{1,2}$)"));
+        if (decimalComma.match(t).hasMatch())
+            return refused<double>(
+                QStringLiteral("Write decimals after a point, e.g. 12.5: a comma is not read in a number"));
+        return refused<double>(QStringLiteral("Enter a number in digits, e.g. 80 or 32.5"));
+    }
+    QString whole = m.captured(1);
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    QString fraction = m.captured(2);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole.size() > 9)
+        return refused<double>(QStringLiteral("Enter a number of at most %1").arg(qint64(maxDecimal)));
+    if (fraction.size() > 6)
+        return refused<double>(QStringLiteral("Enter at most six decimals"));
+    return readAs<double>(t.toDouble());
+}
+
 ValueReader::Reading<qint64> ValueReader::count(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())

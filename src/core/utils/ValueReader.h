@@ -46,6 +46,14 @@ public:
     // std::nullopt for a blank or refused text.
     static std::optional<double> rupees(const QString& text);
 
+    // The largest decimal taken (nine whole digits).
+    static constexpr double maxDecimal = 999'999'999.0;
+    // A decimal number that is not money (marks, a weight): digits with an optional point and
+    // sign ("80", "32.5", ".5", "-1"), at most nine whole digits and six decimals. Refused:
+    // exponents ("1e3"), thousands separators ("1,000"), a decimal comma ("12,50", with its own
+    // reason), letters, "nan" and "inf". Whether a sign or zero is allowed is the field's rule.
+    static Reading<double> decimal(const QString& text);
+
     // A whole count of 0 or more in digits, at most nine ("00042" is 42).
     static Reading<qint64> count(const QString& text);
     // A mobile number: at least 10 digits, written with digits and only a leading "+", spaces,

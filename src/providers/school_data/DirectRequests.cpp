@@ -16,8 +16,7 @@ QCoro::Task<StoreResult> send(StoreEngine& engine, QByteArray method, QString pa
     engine.notify();
     QPointer<StoreEngine> self = engine.guard();
     ApiResponse response = co_await engine.sendOnce(std::move(method), std::move(path), std::move(body));
-    StoreResult result = response.success ? StoreResult::done(response.statusCode)
-                                          : StoreResult::refused(response.message, response.statusCode);
+    StoreResult result = StoreEngine::outcomeOf(response);
     if (answer)
         *answer = std::move(response);
     if (!self)

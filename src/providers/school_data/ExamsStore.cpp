@@ -490,8 +490,7 @@ QCoro::Task<StoreResult> ExamsStore::_serverAction(ExamId examId, QString path, 
     if (isSampleExam(examId))
         co_return _engine.refuse(sampleExamText);
     const ApiResponse response = co_await _engine.sendOnce("POST", std::move(path), std::move(body));
-    co_return response.success ? StoreResult::done(response.statusCode)
-                               : StoreResult::refused(response.message, response.statusCode);
+    co_return StoreEngine::outcomeOf(response);
 }
 
 QCoro::Task<StoreResult> ExamsStore::calculateExamResults(ClassId classId, ExamId examId,

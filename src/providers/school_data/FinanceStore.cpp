@@ -214,10 +214,14 @@ QCoro::Task<StoreResult> FinanceStore::_sendFinanceChange(FinanceSlot slot, std:
         if (!self)
             co_return StoreResult::refused(response.message, response.statusCode);
         if (response.success) {
-            if (accepted)
+            result = StoreEngine::outcomeOf(response);
+            // An answer that could not be read names no record: the list does not claim the change,
+            // and the fetch below shows what was made.
+            if (result.answerUnread && undo)
+                followUp(_editFinanceSlot(slot, undo));
+            else if (accepted && !result.answerUnread)
                 followUp(_editFinanceSlot(slot, [&](Json& list) { accepted(list, response.data); }));
             co_await _engine.fetchModule(&SyncService::fetchFeesData);
-            result = StoreResult::done(response.statusCode);
             if (!self)
                 co_return result;
         } else {

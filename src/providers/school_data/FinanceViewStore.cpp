@@ -1,6 +1,7 @@
 #include "providers/school_data/FinanceViewStore.h"
 
 #include "core/storage/CacheKeys.h"
+#include "core/storage/CacheShapes.h"
 #include "core/storage/ChangeEffects.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/Clock.h"
@@ -134,7 +135,9 @@ QCoro::Task<StoreView> FinanceViewStore::fetchFinanceDashboard(QString preset, Q
             value = std::move(inner);
         }
     }
-    if (!value.is_object())
+    // An answer without the figures the cards read ({} included) never replaces the cached view.
+    CacheKeys::settleShape(kDashboard, value);
+    if (!value.is_object() || !CacheKeys::shapeOf(kDashboard)->accepts(value))
         co_return StoreView::cached(financeDashboardData(),
                                     StoreResult::refused(StoreEngine::noViewText, response.statusCode));
     // An answer for a period that is no longer the one asked for, or that came after a sign-out

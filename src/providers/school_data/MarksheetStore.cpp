@@ -311,8 +311,7 @@ QCoro::Task<StoreResult> MarksheetStore::_sendTemplate(QString path, Json body,
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
     const ApiResponse response = co_await _engine.sendOnce("POST", std::move(path), std::move(body));
-    StoreResult result = response.success ? StoreResult::done(response.statusCode)
-                                          : StoreResult::refused(response.message, response.statusCode);
+    StoreResult result = StoreEngine::outcomeOf(response);
     if (!self)
         co_return result;
     if (result.isDone()) {

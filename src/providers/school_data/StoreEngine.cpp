@@ -361,6 +361,13 @@ QCoro::Task<ApiResponse> StoreEngine::sendOnce(QByteArray method, QString path, 
     co_return co_await ApiClient::get(path);
 }
 
+StoreResult StoreEngine::outcomeOf(const ApiResponse& response, bool recordNeeded) {
+    if (!response.success)
+        return StoreResult::refused(response.message, response.statusCode);
+    return response.unreadSuccess(recordNeeded) ? StoreResult::doneUnread(response.statusCode)
+                                                : StoreResult::done(response.statusCode);
+}
+
 QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString endpoint, Json body,
                                                   WhenUnanswered whenUnanswered, ApiResponse* sent,
                                                   Json effects) {
@@ -376,8 +383,7 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
         if (!self)
             co_return StoreResult::refused(response.message, response.statusCode);
         const bool answered = response.statusCode != 0;
-        StoreResult result = response.success ? StoreResult::done(response.statusCode)
-                                              : StoreResult::refused(response.message, response.statusCode);
+        StoreResult result = outcomeOf(response);
         if (sent)
             *sent = std::move(response);
         if (result.isDone())
@@ -411,8 +417,9 @@ QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
         }
         co_return import;
     }
-    import.result = StoreResult::done(response.statusCode);
-    ImportOutcome::readAnswer(response.data, import);
+    import.result = outcomeOf(response);
+    if (!import.result.answerUnread)
+        ImportOutcome::readAnswer(response.data, import);
     if (!self)
         co_return import;
     co_await fetchModule(refetch);
@@ -568,7 +575,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
             ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
             if (!self)
                 co_return StoreResult::refused(response.message, response.statusCode);
-            if (response.success && !response.data.is_structured()) {
+            if (response.unreadSuccess(true)) {
                 // Answered with what is no JSON (a page, a cut body): not sent again, and no local
                 // copy is shown as made; the next fetch shows whether the server made it.
                 triggerModuleRefresh(cacheKey);
@@ -838,8 +845,14 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                 ApiResponse response = co_await ApiClient::put(endpoint, payload);
                 if (!self)
                     co_return StoreResult::refused(response.message, response.statusCode);
-                if (auto settled = _takeAnswer(response, cacheKey, records, overlaid(existing, payload),
-                                               secretFields, atPosition)) {
+                if (response.unreadSuccess()) {
+                    // Not sent again, and the cache does not claim the change: the next fetch shows it.
+                    triggerModuleRefresh(cacheKey);
+                    result = StoreResult::doneUnread(response.statusCode);
+                    answered = true;
+                } else if (auto settled =
+                               _takeAnswer(response, cacheKey, records, overlaid(existing, payload),
+                                           secretFields, atPosition)) {
                     result = std::move(*settled);
                     answered = true;
                 }
@@ -1002,9 +1015,13 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             if (!self)
                 co_return StoreResult::refused(response.message, response.statusCode);
             if (response.success) {
+                const StoreResult done = outcomeOf(response);
+                // An answer that could not be read does not claim the delete: the next fetch shows it.
+                if (done.answerUnread)
+                    putBack();
                 triggerModuleRefresh(cacheKey);
                 Q_EMIT changed();
-                co_return StoreResult::done(response.statusCode);
+                co_return finish(done);
             }
             if (response.statusCode != 0) {
                 putBack();

@@ -122,6 +122,11 @@ public:
     // The id an update addresses: the payload's "id", else the "id" of the cached record at `index`.
     Json updateTargetId(const QString& cacheKey, int index, const Json& payload) const;
 
+    // The outcome of a sent request: done, done with an answer that could not be read
+    // (ApiResponse::unreadSuccess; such a change is never sent again), or refused with the server's
+    // message and status (status 0: no answer).
+    static StoreResult outcomeOf(const ApiResponse& response, bool recordNeeded = false);
+
     // ---- Actions that are not list changes ----
     enum class WhenUnanswered { queue, refuse };
     // A POST action: online it is sent with a fresh Idempotency-Key (a refusal answers with the

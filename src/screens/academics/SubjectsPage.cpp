@@ -2,6 +2,7 @@
 
 #include "core/academics/AcademicsFormBodies.h"
 #include "core/json/Record.h"
+#include "core/utils/ValueReader.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsOps.h"
 #include "providers/school_data/AcademicsStore.h"
@@ -29,6 +30,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace RecordFields;
@@ -45,6 +47,15 @@ QString subjectName(const Json& r, int row) {
 
 std::optional<double> readNumber(const QString& text) {
     return AcademicsFormBodies::number(text);
+}
+
+// A marks field's check: the form's own `message` for a text without a digit, the reader's reason
+// for a number it refuses ("1e3", "12,50"); "" when read.
+QString unreadMarks(const ValueReader::Reading<double>& value, const QString& text, const QString& message) {
+    if (value.ok())
+        return {};
+    const bool hasDigit = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    return hasDigit ? value.problem : message;
 }
 
 struct SubjectForm final : RecordFormDialog::Form {
@@ -116,8 +127,10 @@ QString staffLabel(const Json& member) {
 QString SubjectsPage::fullMarksError(const QString& text) {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Marks required");
-    const auto value = readNumber(text);
-    if (!value || *value <= 0)
+    const ValueReader::Reading<double> value = ValueReader::decimal(text);
+    if (!value.ok())
+        return unreadMarks(value, text, QStringLiteral("Must be > 0"));
+    if (*value.value <= 0)
         return QStringLiteral("Must be > 0");
     return {};
 }
@@ -125,10 +138,12 @@ QString SubjectsPage::fullMarksError(const QString& text) {
 QString SubjectsPage::passingMarksError(const QString& text, const QString& fullMarksText) {
     if (text.trimmed().isEmpty())
         return QStringLiteral("Passing required");
-    const auto value = readNumber(text);
-    if (!value || *value < 0)
+    const ValueReader::Reading<double> value = ValueReader::decimal(text);
+    if (!value.ok())
+        return unreadMarks(value, text, QStringLiteral("Must be >= 0"));
+    if (*value.value < 0)
         return QStringLiteral("Must be >= 0");
-    if (*value > readNumber(fullMarksText).value_or(100.0))
+    if (*value.value > readNumber(fullMarksText).value_or(100.0))
         return QStringLiteral("Cannot exceed Full Marks");
     return {};
 }

@@ -219,6 +219,63 @@ private Q_SLOTS:
         QCOMPARE(dump(result.rows), dump(Json::parse(rows.toStdString())));
     }
 
+    // Marks cells are read by the shared decimal reader: what it refuses (an exponent, a decimal
+    // comma, a thousands separator) and marks below 0 leave their line out, with the reason.
+    void subjectMarksCells_data() {
+        QTest::addColumn<QString>("full");
+        QTest::addColumn<QString>("passing");
+        QTest::addColumn<QString>("reason"); // "": the row is read
+        QTest::newRow("plain") << "80"
+                               << "26.5"
+                               << "";
+        QTest::newRow("exponent")
+            << "1e3"
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or 32.5";
+        QTest::newRow("decimal comma") << "100"
+                                       << "\"12,50\""
+                                       << "Passing Marks must be a number of 0 or more: Write decimals after "
+                                          "a point, e.g. 12.5: a comma "
+                                          "is not read in a number";
+        QTest::newRow("thousands")
+            << "\"1,000\""
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
+               "32.5";
+        QTest::newRow("negative passing") << "100"
+                                          << "-1"
+                                          << "Passing Marks must be a number of 0 or more";
+        QTest::newRow("negative full") << "-1"
+                                       << "0"
+                                       << "Full Marks must be a number above 0";
+        QTest::newRow("zero full") << "0"
+                                   << "0"
+                                   << "Full Marks must be a number above 0";
+        QTest::newRow("not a number")
+            << "nan"
+            << "33"
+            << "Full Marks must be a number above 0: Enter a number in digits, e.g. 80 or "
+               "32.5";
+    }
+    void subjectMarksCells() {
+        QFETCH(QString, full);
+        QFETCH(QString, passing);
+        QFETCH(QString, reason);
+        const QString text = QStringLiteral("Class 1,Major,Theory,English,E1,100,33,,Active\n") +
+                             QStringLiteral("Class 1,Major,Theory,Maths,M1,%1,%2,,Active").arg(full, passing);
+        const auto result = AcademicsCsvImportParser::parse(Kind::Subjects, text);
+        QCOMPARE(result.error, QString());
+        if (reason.isEmpty()) {
+            QCOMPARE(int(result.rows.size()), 2);
+            QVERIFY(result.skipped.empty());
+            return;
+        }
+        QCOMPARE(int(result.rows.size()), 1);
+        QCOMPARE(int(result.skipped.size()), 1);
+        QCOMPARE(result.skipped.front().line, 2);
+        QCOMPARE(result.skipped.front().reason, reason);
+    }
+
     void trimming() {
         QCOMPARE(AcademicsCsvImportParser::trimmed(kBom + QStringLiteral(" \n a,b \t") + kBom),
                  QStringLiteral("a,b"));

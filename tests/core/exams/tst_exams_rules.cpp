@@ -5,6 +5,7 @@
 #include "core/exams/MarksheetTranscript.h"
 #include "core/json/Record.h"
 
+#include <QFloat16>
 #include <QTest>
 
 #define QCOMPARE_JSON(actual, expected)                                                                      \
@@ -104,6 +105,36 @@ private Q_SLOTS:
         QCOMPARE(rows.value(QStringLiteral("7")).theoryMax, QStringLiteral("50"));
         QCOMPARE(rows.value(QStringLiteral("8")).room, QStringLiteral("Hall 2"));
         QCOMPARE(rows.value(QStringLiteral("8")).theoryMax, QStringLiteral("80"));
+    }
+
+    // Typed marks are read by the shared decimal reader: the timetable's full and pass marks and a
+    // student's marks refuse an exponent, a decimal comma and a negative number.
+    void typedMarksAreDecimals_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("whole") << "80" << true;
+        QTest::newRow("half") << "32.5" << true;
+        QTest::newRow("exponent") << "1e1" << false;
+        QTest::newRow("decimal comma") << "12,5" << false;
+        QTest::newRow("negative") << "-1" << false;
+        QTest::newRow("letters") << "abc" << false;
+    }
+    void typedMarksAreDecimals() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        ExamsRules::ScheduleFields fields;
+        fields.fullMarks = QStringLiteral("100");
+        fields.passingMarks = text;
+        QCOMPARE(ExamsRules::scheduleError(fields).field.isEmpty(), taken);
+        fields.passingMarks = QStringLiteral("0");
+        fields.fullMarks = text;
+        QCOMPARE(ExamsRules::scheduleError(fields).field.isEmpty(), taken);
+        ExamsRules::Scheme scheme;
+        scheme.theoryMax = 100;
+        QCOMPARE(ExamsRules::markError(QStringLiteral("Asha"), text, QString(), scheme, nullptr).isEmpty(),
+                 taken);
+        if (taken)
+            QCOMPARE(ExamsRules::scheduleRow(Json(4), fields)["full_marks"], Json(text.toDouble()));
     }
 
     void rosterCells_data() {

@@ -33,6 +33,18 @@ private:
         return {dashboardStats, financeDashboard, portalDashboard, communicationCredits,
                 systemSettings, systemBin,        reportsMeta};
     }
+    // A row of a table of (key, answer, taken).
+    static void keyedRow(const char* name, const QString& key, const char* answer, bool taken) {
+        QTest::newRow(name) << key << QByteArray(answer) << taken;
+    }
+    // The value as the sync caches it: the answer's "data" when it has one.
+    static bool synced(const QString& key, Json answer) {
+        if (answer.is_object() && answer.contains("data")) {
+            Json data = std::move(answer["data"]);
+            answer = std::move(data);
+        }
+        return accepts(key, std::move(answer));
+    }
     static bool accepts(const QString& key, Json value) {
         const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
         if (!shape)
@@ -79,14 +91,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("taken");
-        const auto row = [](const char* name, const QString& key, const char* answer, bool taken) {
-            QTest::newRow(name) << key << QByteArray(answer) << taken;
-        };
+        const auto row = keyedRow;
         using namespace CacheKeys;
         row("dashboard", dashboardStats, R"({"metrics":{"total_students":4}})", true);
         row("dashboard of a message", dashboardStats, R"({"message":"ok"})", false);
         row("dashboard paging", dashboardStats, R"({"meta":{"total":0}})", false);
-        row("finance figures", financeDashboard, R"({"total_income":6750.5,"net_balance":-20})", true);
+        row("finance figures", financeDashboard,
+            R"({"total_income":6750.5,"total_expenses":0,"net_balance":-20})", true);
+        // The cards read the totals: without them they would show ₹0.00 and a healthy balance.
+        row("finance without its totals", financeDashboard, R"({"total_income":6750.5,"net_balance":-20})",
+            false);
+        row("finance of an empty object", financeDashboard, "{}", false);
         row("finance filters only", financeDashboard, R"({"date_from":"2026-04-01","preset":"this_month"})",
             false);
         row("portal overview", portalDashboard, R"({"pending_fee":6750})", true);
@@ -100,7 +115,7 @@ private Q_SLOTS:
         row("empty bin", systemBin, "{}", true);
         row("empty bin as a list", systemBin, "[]", true);
         row("empty dashboard as a list", dashboardStats, "[]", true);
-        row("empty finance as a list", financeDashboard, "[]", true);
+        row("empty finance as a list", financeDashboard, "[]", false);
         row("a bin of rows", systemBin, R"([{"id":1}])", false);
         row("a bin of one empty row", systemBin, "[{}]", false);
         row("text", reportsMeta, R"("meta")", false);
@@ -110,6 +125,96 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(bool, taken);
         QCOMPARE(accepts(key, Json::parse(answer.toStdString())), taken);
+    }
+
+    // Every key of the table is fed what is no list of its records: a paging object without rows
+    // (bare, and under "data"), and rows without ids in every form a list is read from (a list,
+    // under "data", under each member the list readers look for, and an object holding every one
+    // of its named lists). None is taken where the client reads ids; only the lists that carry no
+    // id (the portal's days, periods, results and payments, the delivery logs) take such rows.
+    void everyKeyOfTheTable() {
+        using namespace CacheKeys;
+        const QStringList withoutIds = {portalTimetable, portalAttendance, portalExams, portalFees,
+                                        communicationLogs};
+        const QStringList keys = shapedKeys();
+        // The table holds every list, object of lists and view this test names elsewhere.
+        for (const auto& [key, edited] : listKeys())
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        for (const QString& key : viewKeys())
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        for (const QString& key : withoutIds)
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        for (const QString& key : {financeTransactions, financeCategories, financeExpenses, financeIncomes,
+                                   communicationTemplates})
+            QVERIFY2(keys.contains(key), qPrintable(key));
+
+        const Json paging = Json::parse(R"({"meta":{"total":0},"links":{"next":null}})");
+        const Json row = Json::parse(R"({"name":"Maths","status":"Active","amount":0})");
+        const Json rows = Json::array({row, row});
+        for (const QString& key : keys) {
+            const std::optional<DataShape> shape = shapeOf(key);
+            QVERIFY(shape);
+            QVERIFY2(!synced(key, paging), qPrintable(key));
+            QVERIFY2(!synced(key, Json{{"data", paging}}), qPrintable(key));
+            QVERIFY2(!synced(key, Json{{"data", Json{{"data", paging}}}}), qPrintable(key));
+            if (shape->kind() == DataShape::Kind::view) {
+                // A view is one object: no list of rows is taken for it.
+                QVERIFY2(!synced(key, rows), qPrintable(key));
+                QVERIFY2(!synced(key, Json{{"data", rows}}), qPrintable(key));
+                continue;
+            }
+            std::vector<Json> forms = {rows, Json{{"data", rows}}};
+            for (const char* member : {"data", "transactions", "items", "records", "issues", "books",
+                                       "categories", "payment_history", "fee_structures"})
+                forms.push_back(Json{{"payload", 1}, {member, rows}});
+            Json named = Json::object();
+            for (const QString& member : shape->members()) {
+                forms.push_back(Json{{toStd(member), rows}});
+                named[toStd(member)] = rows;
+            }
+            if (!named.empty())
+                forms.push_back(named);
+            const bool idsRead = !withoutIds.contains(key);
+            QCOMPARE(shape->rows() == DataShape::Rows::withId, idsRead);
+            bool taken = false;
+            for (const Json& form : forms) {
+                const bool accepted = synced(key, form);
+                QVERIFY2(!(accepted && idsRead), qPrintable(key + u' ' + toQString(form.dump())));
+                taken = taken || accepted;
+            }
+            // The lists without ids still take their rows.
+            QVERIFY2(taken == !idsRead, qPrintable(key));
+        }
+    }
+
+    // An object of named lists holds the lists its page reads; with ids where rows are edited.
+    void objectsOfLists_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("taken");
+        const auto row = keyedRow;
+        using namespace CacheKeys;
+        row("incomes", financeIncomes, R"({"incomes":[{"id":1}],"fee_collections":[]})", true);
+        row("incomes without incomes", financeIncomes, R"({"fee_collections":[{"id":1}]})", false);
+        row("categories", financeCategories, R"({"income_categories":[],"expense_categories":[{"id":2}]})",
+            true);
+        row("categories half told", financeCategories, R"({"income_categories":[{"id":1}]})", false);
+        row("transactions as a list", financeTransactions, R"([{"id":"fee-1","amount":5}])", true);
+        row("transactions without ids", financeTransactions, R"({"transactions":[{"amount":5}]})", false);
+        row("templates", communicationTemplates, R"({"templates":[{"id":3,"name":"Hi"}]})", true);
+        row("templates without ids", communicationTemplates, R"({"templates":[{"name":"Hi"}]})", false);
+        row("portal payments", portalFees, R"({"payment_history":[{"title":"Tuition","status":"Paid"}]})",
+            true);
+        row("portal without its payments", portalFees, R"({"fee_structures":[{"id":1}]})", false);
+        row("portal of an empty object", portalFees, "{}", false);
+        row("logs of a message", communicationLogs, R"({"message":"ok"})", false);
+        row("filtered logs", communicationLogs + QStringLiteral("_type=SMS"), R"({"logs":[]})", true);
+    }
+    void objectsOfLists() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, taken);
+        QCOMPARE(synced(key, Json::parse(answer.toStdString())), taken);
     }
 
     // An empty list stays a list for the keys that hold lists.

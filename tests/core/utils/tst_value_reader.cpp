@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 constexpr qint64 kRefused = -999'999'999'999'999;
 constexpr qint64 kBlank = -888'888'888'888'888;
@@ -129,6 +132,53 @@ private Q_SLOTS:
         QFETCH(QString, cell);
         QFETCH(qint64, paise);
         QCOMPARE(CsvCell::paise(cell).value_or(-1), paise);
+    }
+
+    // Marks and other decimals that are not money: plain digits and one point, nothing a
+    // spreadsheet or a locale may have turned them into.
+    void decimal_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("problem"); // "": read, or blank when the value is NaN
+        const double blank = std::numeric_limits<double>::quiet_NaN();
+        const QString notNumber = QStringLiteral("Enter a number in digits, e.g. 80 or 32.5");
+        QTest::newRow("whole") << "80" << 80.0 << "";
+        QTest::newRow("half") << "32.5" << 32.5 << "";
+        QTest::newRow("point first") << ".5" << 0.5 << "";
+        QTest::newRow("point last") << "5." << 5.0 << "";
+        QTest::newRow("trailing zeros") << "26.500000000" << 26.5 << "";
+        QTest::newRow("leading zeros") << "0080" << 80.0 << "";
+        QTest::newRow("spaces around") << "  100  " << 100.0 << "";
+        QTest::newRow("negative read, refused by its field") << "-1" << -1.0 << "";
+        QTest::newRow("ceiling") << "999999999.999999" << 999999999.999999 << "";
+        QTest::newRow("blank") << "  " << blank << "";
+        QTest::newRow("exponent") << "1e3" << 0.0 << notNumber;
+        QTest::newRow("exponent with point") << "1.5E2" << 0.0 << notNumber;
+        QTest::newRow("decimal comma")
+            << "12,50" << 0.0 << "Write decimals after a point, e.g. 12.5: a comma is not read in a number";
+        QTest::newRow("thousands") << "1,000.5" << 0.0 << notNumber;
+        QTest::newRow("letters") << "abc" << 0.0 << notNumber;
+        QTest::newRow("nan") << "nan" << 0.0 << notNumber;
+        QTest::newRow("inf") << "inf" << 0.0 << notNumber;
+        QTest::newRow("hex") << "0x10" << 0.0 << notNumber;
+        QTest::newRow("lone point") << "." << 0.0 << notNumber;
+        QTest::newRow("lone sign") << "-" << 0.0 << notNumber;
+        QTest::newRow("inner space") << "8 0" << 0.0 << notNumber;
+        QTest::newRow("ten whole digits") << "1000000000" << 0.0 << "Enter a number of at most 999999999";
+        QTest::newRow("seventeen nines")
+            << "99999999999999999" << 0.0 << "Enter a number of at most 999999999";
+        QTest::newRow("seven decimals") << "0.1234567" << 0.0 << "Enter at most six decimals";
+    }
+    void decimal() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(QString, problem);
+        const ValueReader::Reading<double> r = ValueReader::decimal(text);
+        QCOMPARE(r.problem, problem);
+        QCOMPARE(r.blank, std::isnan(value));
+        QCOMPARE(r.ok(), problem.isEmpty() && !std::isnan(value));
+        if (r.ok())
+            QCOMPARE(*r.value, value);
     }
 
     void count_data() {
