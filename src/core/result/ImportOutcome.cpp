@@ -129,6 +129,10 @@ ImportOutcome::Tally ImportOutcome::tally(const ImportResult& result, const std:
         t.queued = sent;
         return t;
     }
+    if (result.result.answerUnread) {
+        t.unread = sent;
+        return t;
+    }
     for (const ImportResult::RowRefusal& error : result.errors) {
         const int line = error.row >= 1 && error.row <= sent ? sentLines[std::size_t(error.row - 1)] : 0;
         t.left.push_back(
@@ -187,6 +191,11 @@ ImportOutcome ImportOutcome::of(const Tally& t, const Words& words) {
             head = OutcomeText::joined(head, QStringLiteral("Nothing was imported."));
         head = OutcomeText::joined(head, queued);
         outcome.kind = t.imported + t.queued > 0 ? Kind::Partial : Kind::Failure;
+    } else if (t.unread > 0) {
+        // The server answered the rows sent, but not readably: neither imported nor refused.
+        head = OutcomeText::joined(t.imported > 0 ? imported : QString(), OutcomeText::unreadAnswerText);
+        head = OutcomeText::joined(head, queued);
+        outcome.kind = leftCount > 0 ? Kind::Partial : Kind::Queued;
     } else if (t.imported + t.queued == 0) {
         head = QStringLiteral("Nothing was imported.");
         outcome.kind = Kind::Failure;

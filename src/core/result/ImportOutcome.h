@@ -22,7 +22,7 @@ public:
     enum class Kind {
         Success, // every row read went in
         Partial, // some went in (or wait in the queue), some were left out: not green
-        Queued,  // nothing left out, but some rows wait in the queue
+        Queued,  // nothing left out, but some rows wait in the queue (or their answer could not be read)
         Failure  // nothing went in
     };
 
@@ -39,7 +39,8 @@ public:
         int queued = 0;                            // rows waiting in the queue
         std::vector<CsvImportTable::Skipped> left; // lines left out with the reason; line 0: not known
         int unnamed = 0;                           // rows the server left out without naming them
-        std::optional<StoreResult> refusal;        // the request (or the rest of the rows) refused as a whole
+        int unread = 0; // rows sent whose answer could not be read: whether they went in is not known
+        std::optional<StoreResult> refusal; // the request (or the rest of the rows) refused as a whole
     };
 
     QString text;

@@ -87,9 +87,10 @@ private Q_SLOTS:
         QCOMPARE(outcome.green(), kind == ImportOutcome::Kind::Success);
     }
 
-    // Queued work is told as queued, never as imported; a refused request gives the server's reason.
+    // Queued work is told as queued, never as imported; a refused request gives the server's reason;
+    // an answer that could not be read is told so, neither imported nor refused.
     void notDone_data() {
-        QTest::addColumn<int>("outcome"); // 0 queued, 1 refused
+        QTest::addColumn<int>("outcome"); // 0 queued, 1 refused, 2 answered unreadably
         QTest::addColumn<QString>("text");
         QTest::addColumn<ImportOutcome::Kind>("kind");
         QTest::newRow("queued") << 0
@@ -99,6 +100,11 @@ private Q_SLOTS:
         QTest::newRow("refused")
             << 1 << "The staff list is locked. Nothing was imported. 1 line left out: line 9 (r)."
             << ImportOutcome::Kind::Failure;
+        QTest::newRow("answer unread")
+            << 2
+            << "The server answered, but its answer could not be read. It is not sent again: the list shows "
+               "whether the record was saved once it is fetched again. 1 line left out: line 9 (r)."
+            << ImportOutcome::Kind::Partial;
     }
 
     void notDone() {
@@ -107,7 +113,9 @@ private Q_SLOTS:
         QFETCH(ImportOutcome::Kind, kind);
         ImportResult result;
         result.result = outcome == 0 ? StoreResult::queued()
-                                     : StoreResult::refused(QStringLiteral("The staff list is locked."), 422);
+                        : outcome == 1
+                            ? StoreResult::refused(QStringLiteral("The staff list is locked."), 422)
+                            : StoreResult::doneUnread(200);
         const ImportOutcome told =
             ImportOutcome::of(ImportOutcome::tally(result, {4, 7}, {{9, "r"}}), kStaff);
         QCOMPARE(told.text, text);
