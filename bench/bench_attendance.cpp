@@ -129,15 +129,15 @@ int main(int argc, char** argv) {
         print(label, figures, rows);
     };
     report("roster built, one class and section", [&] {
-        return store.students()._offlineAttendanceDay(Json(3), date, Json(10))["students"].size();
+        return store.students().attendanceDayFromCache(Json(3), date, Json(10))["students"].size();
     });
     report("roster built, whole school",
-           [&] { return store.students()._offlineAttendanceDay(Json(), date, Json())["students"].size(); });
+           [&] { return store.students().attendanceDayFromCache(Json(), date, Json())["students"].size(); });
     report("report built, one class and section", [&] {
-        return store.students()._offlineAttendanceReport(Json(3), from, to, Json(10))["summary"].size();
+        return store.students().attendanceReportFromCache(Json(3), from, to, Json(10))["summary"].size();
     });
     report("report built, whole school", [&] {
-        return store.students()._offlineAttendanceReport(Json(), from, to, Json())["summary"].size();
+        return store.students().attendanceReportFromCache(Json(), from, to, Json())["summary"].size();
     });
 
     // Through the fetchers: the request is refused and no view is cached, so the view is built.

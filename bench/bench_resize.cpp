@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         window.resize(980, 800);
         window.show();
         if (auto* shell = qobject_cast<MainLayoutScreen*>(window.currentScreen()))
-            shell->_onRouteSelected(QString::fromLatin1(page.route), QString::fromLatin1(page.title));
+            shell->onRouteSelected(QString::fromLatin1(page.route), QString::fromLatin1(page.title));
         frameMs(window);
         std::vector<Figures> runs(kRuns);
         for (Figures& run : runs) {

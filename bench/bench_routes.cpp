@@ -243,7 +243,7 @@ void runOnce(const std::vector<const NavRoute*>& routes, std::map<QString, Route
             clock_gettime(CLOCK_MONOTONIC, &ts);
             const double startAt = ts.tv_sec + ts.tv_nsec / 1e9;
             meter.start();
-            layout->_onRouteSelected(route->key, route->title);
+            layout->onRouteSelected(route->key, route->title);
             watch.waitQuiet(500, 6000);
             const double block = meter.stopMs();
             std::fprintf(stderr, "  %-30s %-6s %7.1f ms at %.3f\n", qPrintable(route->key),

@@ -129,7 +129,7 @@ bool benchWindow(const Json& students, const bench::Figures& base, int edits) {
         std::fprintf(stderr, "the window did not open signed in\n");
         return false;
     }
-    shell->_onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+    shell->onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
     pause(kPauseMs);
     std::printf("with the window on the students list (1440 x 900), cache box %.1f MB, %d edits, "
                 "each awaited and followed by %d ms\n",

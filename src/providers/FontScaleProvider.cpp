@@ -16,23 +16,23 @@ int FontScaleProvider::percentage() const {
 
 void FontScaleProvider::increaseFont() {
     if (_fontScaleModifier < kMaxModifier)
-        apply(std::clamp(_fontScaleModifier + kStep, kMinModifier, kMaxModifier));
+        _apply(std::clamp(_fontScaleModifier + kStep, kMinModifier, kMaxModifier));
 }
 
 void FontScaleProvider::decreaseFont() {
     if (_fontScaleModifier > kMinModifier)
-        apply(std::clamp(_fontScaleModifier - kStep, kMinModifier, kMaxModifier));
+        _apply(std::clamp(_fontScaleModifier - kStep, kMinModifier, kMaxModifier));
 }
 
 void FontScaleProvider::resetFont() {
-    apply(1.0);
+    _apply(1.0);
 }
 
 double FontScaleProvider::textScale(double windowWidth, double modifier) {
     return std::clamp(Responsive::scaleStep(windowWidth) * modifier, 0.7, 1.45);
 }
 
-void FontScaleProvider::apply(double value) {
+void FontScaleProvider::_apply(double value) {
     _fontScaleModifier = value;
     // A failed write is not reported: the new scale stays in force for this run.
     LocalStorage::setFontScaleModifier(value);

@@ -37,7 +37,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void apply(double value);
+    void _apply(double value);
 
     double _fontScaleModifier = 1.0;
 };

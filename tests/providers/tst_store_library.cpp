@@ -295,8 +295,8 @@ private Q_SLOTS:
         QCOMPARE(int(queue().size()), 0);
         for (const QString& key : {kBooks, kCategories, kIssues})
             QVERIFY(!LocalStorage::getCachedData(key));
-        QCOMPARE(f.store->library().books().get(), LibraryStore::_starterBooks().get());
-        QCOMPARE(f.store->library().bookIssues().get(), LibraryStore::_starterIssues().get());
+        QCOMPARE(f.store->library().books().get(), LibraryStore::starterBooks().get());
+        QCOMPARE(f.store->library().bookIssues().get(), LibraryStore::starterIssues().get());
     }
 
     // Accepted, a change fetches the library lists again; refused, the cached lists stay as they

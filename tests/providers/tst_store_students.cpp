@@ -286,7 +286,7 @@ private Q_SLOTS:
 
     void offlineRosterRows() {
         putSchool();
-        const Json view = f.store->students()._offlineAttendanceDay(Json(5), "2026-01-05", Json(Json()));
+        const Json view = f.store->students().attendanceDayFromCache(Json(5), "2026-01-05", Json(Json()));
         QCOMPARE(view["students"][0].dump(),
                  parse(R"({"id":1,"name":"Asha","admission_number":"A-1","roll_number":3,
             "class_name":"Five","section_name":"A","photo":"p1.png"})")
@@ -342,7 +342,7 @@ private Q_SLOTS:
     void offlineReportRows() {
         putSchool();
         const Json view =
-            f.store->students()._offlineAttendanceReport(Json(5), "2026-01-01", "2026-01-31", Json(1));
+            f.store->students().attendanceReportFromCache(Json(5), "2026-01-01", "2026-01-31", Json(1));
         QStringList keys;
         for (const auto& [key, value] : view.items())
             keys << toQString(key);

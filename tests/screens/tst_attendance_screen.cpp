@@ -372,7 +372,7 @@ private Q_SLOTS:
     void studentsStaffAttendanceReachesTheLayout() {
         auto* layout = new MainLayoutScreen(f.signedIn.context());
         QVERIFY(f.openWindow(layout, 1280));
-        layout->_onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        layout->onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
         auto* students = qobject_cast<StudentsScreen*>(layout->currentPage());
         QVERIFY(students);
         students->showSubpage(QStringLiteral("daily_attendance"));

@@ -887,12 +887,12 @@ private Q_SLOTS:
         QCOMPARE(shell->currentScreenName(), QStringLiteral("StudentPortalScreen"));
         QVERIFY(shell->sidebar() && shell->sidebar()->isStudentMenu());
         for (const char* route : {"fees_types", "students_list", "system_settings", "dashboard", "bogus"}) {
-            shell->_onRouteSelected(QString::fromLatin1(route), QStringLiteral("Other"));
+            shell->onRouteSelected(QString::fromLatin1(route), QStringLiteral("Other"));
             QCOMPARE(shell->currentRoute(), QStringLiteral("student_dashboard"));
             QCOMPARE(shell->currentScreenName(), QStringLiteral("StudentPortalScreen"));
         }
         ModuleScreen* portal = shell->currentPage();
-        shell->_onRouteSelected(QStringLiteral("student_fees"), QStringLiteral("Fee Dues & Receipts"));
+        shell->onRouteSelected(QStringLiteral("student_fees"), QStringLiteral("Fee Dues & Receipts"));
         QCOMPARE(shell->currentPage(), portal); // the same screen, another page
         QCOMPARE(portal->subpage(), QStringLiteral("fees"));
     }

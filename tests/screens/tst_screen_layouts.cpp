@@ -1046,7 +1046,7 @@ class ScreenLayoutsTest final : public QObject {
         const std::vector<DialogOpener> openers = dialogOpeners(shell.currentPage());
         for (const DialogOpener& opener : openers) {
             if (shell.currentRoute() != route) {
-                shell._onRouteSelected(route, title);
+                shell.onRouteSelected(route, title);
                 settleRequests(shell);
             }
             const int asked = f.server().requestCount();
@@ -1434,7 +1434,7 @@ private Q_SLOTS:
         shell.resize(width, 860);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        shell._onRouteSelected(QStringLiteral("academics_schedules"), QStringLiteral("Class Schedule"));
+        shell.onRouteSelected(QStringLiteral("academics_schedules"), QStringLiteral("Class Schedule"));
         auto* grid = shell.findChild<TimetableGrid*>(QStringLiteral("timetableGrid"));
         QVERIFY(grid);
         QTRY_VERIFY(grid->isVisible());
@@ -1593,7 +1593,7 @@ private Q_SLOTS:
         shell.resize(1440, 800);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        shell._onRouteSelected(QStringLiteral("students_cert_templates"), QStringLiteral("Cert. Templates"));
+        shell.onRouteSelected(QStringLiteral("students_cert_templates"), QStringLiteral("Cert. Templates"));
         QTRY_VERIFY(shell.findChild<QWidget*>(QStringLiteral("certSaveTemplate")));
         // The user's window is made smaller after the page was shown wide.
         shell.resize(width, 800);
@@ -1628,7 +1628,7 @@ private Q_SLOTS:
         shell.resize(width, 800);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        shell._onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        shell.onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
         QPushButton* admit = nullptr;
         QTRY_VERIFY((admit = shell.findChild<QPushButton*>(QStringLiteral("studentsNewAdmission"))));
         QTRY_VERIFY(admit->isVisible());
@@ -1789,7 +1789,7 @@ private Q_SLOTS:
         shell.resize(width, 860);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        shell._onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
+        shell.onRouteSelected(QStringLiteral("students_list"), QStringLiteral("Students List"));
         AppErpTable* table = nullptr;
         QTRY_VERIFY((table = shell.findChild<AppErpTable*>(QStringLiteral("studentsTable"))) &&
                     table->isVisible() && table->rowCount() > 0);
@@ -1857,7 +1857,7 @@ private Q_SLOTS:
         shell.resize(1440, 860);
         shell.show();
         QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        shell._onRouteSelected(route, nav->title);
+        shell.onRouteSelected(route, nav->title);
         if (!inside.isEmpty()) {
             auto* screen = qobject_cast<PillModuleScreen*>(shell.currentPage());
             QVERIFY(screen);

@@ -83,7 +83,7 @@ private Q_SLOTS:
         AppSidebar* drawerSidebar = layout()->sidebar();
         QVERIFY(drawerSidebar && drawerSidebar->isVisible());
         // Choosing a link shows the page and closes the drawer.
-        drawerSidebar->_toggleGroup(QStringLiteral("library"));
+        drawerSidebar->toggleGroup(QStringLiteral("library"));
         QTest::mouseClick(drawerSidebar->item(QStringLiteral("link_library_books")), Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("library_books"));
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Books Catalog"));
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, subpage);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(route, QStringLiteral("Caller's Title"));
+        layout()->onRouteSelected(route, QStringLiteral("Caller's Title"));
         QCOMPARE(layout()->currentRoute(), route);
         QCOMPARE(layout()->currentScreenName(), screen);
         QCOMPARE(layout()->currentPage()->objectName(), screen);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp(width, 700);
-        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        layout()->onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
         QList<QPushButton*> links = layout()->currentPage()->findChildren<QPushButton*>();
         // The pills scroll sideways in their strip; hidden buttons take no room.
         QWidget* subnav = layout()->currentPage()->findChild<QWidget*>(QStringLiteral("examsSubnav"));
@@ -289,18 +289,18 @@ private Q_SLOTS:
     void sameScreenKeptAcrossSubpages() {
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
+        layout()->onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
         QPointer<ModuleScreen> exams = layout()->currentPage();
-        layout()->_onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
+        layout()->onRouteSelected(QStringLiteral("exams_results"), QStringLiteral("Results & Ranking"));
         flushDeletes();
         QVERIFY(exams);
         QCOMPARE(layout()->currentPage(), exams.data());
         QCOMPARE(exams->subpage(), QStringLiteral("results"));
-        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        layout()->onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         flushDeletes();
         QVERIFY(exams);
         QVERIFY(exams->isHidden());
-        layout()->_onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
+        layout()->onRouteSelected(QStringLiteral("exams_marks"), QStringLiteral("Offline Marks Entry"));
         QCOMPARE(layout()->currentPage(), exams.data());
         QVERIFY(exams->isVisible());
         QCOMPARE(layout()->currentScreenName(), QStringLiteral("ExamsScreen"));
@@ -319,13 +319,13 @@ private Q_SLOTS:
         shell.server().on("GET", QStringLiteral("/library/books"), books(2));
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        layout()->onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
         auto* table = library->findChild<AppErpTable*>(QStringLiteral("booksTable"));
         QVERIFY(table);
         QTRY_COMPARE(table->rowCount(), 2);
 
-        layout()->_onRouteSelected(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
+        layout()->onRouteSelected(QStringLiteral("dashboard"), QStringLiteral("Dashboard"));
         flushDeletes();
         QVERIFY(library);
         QVERIFY(library->isHidden());
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(shell.store().library().books()->size(), std::size_t(3));
         QCOMPARE(table->rowCount(), 2);
 
-        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        layout()->onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QCOMPARE(layout()->currentPage(), library.data());
         QTRY_COMPARE(table->rowCount(), 3);
         QTRY_VERIFY(shell.server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"name", "Asha Rao"}, {"role", "admin"}}));
         makeApp(1280, 800);
-        layout()->_onRouteSelected(route, QStringLiteral("Page"));
+        layout()->onRouteSelected(route, QStringLiteral("Page"));
         QApplication::processEvents();
         // Guarded: a label that a refresh replaced is not compared with another one made at its address.
         const auto sizes = [this] {
@@ -477,7 +477,7 @@ private Q_SLOTS:
         QFETCH(QString, subpage);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(from, fromTitle);
+        layout()->onRouteSelected(from, fromTitle);
         QPointer<ModuleScreen> screen = layout()->currentPage();
         const QString fromSubpage = screen->subpage();
         QTest::mouseClick(screen->findChild<QPushButton*>(pill), Qt::LeftButton);
@@ -507,7 +507,7 @@ private Q_SLOTS:
     void pillOfThePageShownKeepsTheRoute() {
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("students_admission"), QStringLiteral("Admission"));
+        layout()->onRouteSelected(QStringLiteral("students_admission"), QStringLiteral("Admission"));
         QTest::mouseClick(
             layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("studentsPill_list")),
             Qt::LeftButton);
@@ -520,7 +520,7 @@ private Q_SLOTS:
     void linksInsideScreensChangeTheRoute() {
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
+        layout()->onRouteSelected(QStringLiteral("exams_list"), QStringLiteral("Exams & Timetable"));
         // The timetable is reached from inside the screen (a row's action of the list).
         auto* exams = qobject_cast<PillModuleScreen*>(layout()->currentPage());
         QVERIFY(exams);
@@ -529,13 +529,13 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentTitle(), QStringLiteral("Timetable & Max Marks"));
         QVERIFY(layout()->sidebar()->item(QStringLiteral("link_exams_list"))->isMarked());
         // The ledger, reached from the finance dashboard, is titled as itself.
-        layout()->_onRouteSelected(QStringLiteral("finance_dashboard"), QStringLiteral("Finance Dashboard"));
+        layout()->onRouteSelected(QStringLiteral("finance_dashboard"), QStringLiteral("Finance Dashboard"));
         auto* fees = qobject_cast<PillModuleScreen*>(layout()->currentPage());
         QVERIFY(fees);
         fees->showSubpage(QStringLiteral("history"));
         QCOMPARE(layout()->currentRoute(), QStringLiteral("finance_history"));
         QCOMPARE(layout()->topBar()->title(), QStringLiteral("Transaction History"));
-        layout()->_onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
+        layout()->onRouteSelected(QStringLiteral("comm_send"), QStringLiteral("Send Messages"));
         QPointer<ModuleScreen> communication = layout()->currentPage();
         QTest::mouseClick(
             layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commSendViewLogs")),
@@ -553,7 +553,7 @@ private Q_SLOTS:
             Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_templates"));
         QCOMPARE(layout()->topBar()->title(), QStringLiteral("Templates"));
-        layout()->_onRouteSelected(QStringLiteral("comm_credits"), QStringLiteral("SMS/WhatsApp Credits"));
+        layout()->onRouteSelected(QStringLiteral("comm_credits"), QStringLiteral("SMS/WhatsApp Credits"));
         QTest::mouseClick(layout()->currentPage()->findChild<QPushButton*>(QStringLiteral("commCreditsBack")),
                           Qt::LeftButton);
         QCOMPARE(layout()->currentRoute(), QStringLiteral("comm_send"));
@@ -606,7 +606,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(from, QStringLiteral("From"));
+        layout()->onRouteSelected(from, QStringLiteral("From"));
         ModuleScreen* page = layout()->currentPage();
         QSignalSpy requests(page, &ModuleScreen::routeRequested);
         if (control.isEmpty()) {
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        layout()->onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
         const QRegularExpression refused(QStringLiteral("^No route \"") + QRegularExpression::escape(key) +
                                          QStringLiteral("\" in the navigation table$"));
@@ -656,9 +656,9 @@ private Q_SLOTS:
     void hiddenScreenCannotMoveTheRoute() {
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
+        layout()->onRouteSelected(QStringLiteral("library_books"), QStringLiteral("Books Catalog"));
         QPointer<ModuleScreen> library = layout()->currentPage();
-        layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
+        layout()->onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
         QVERIFY(library && library->isHidden());
         library->requestRoute(QStringLiteral("staff_directory"));
         QCOMPARE(layout()->currentRoute(), QStringLiteral("fees_types"));
@@ -684,7 +684,7 @@ private Q_SLOTS:
         shell.server().on("GET", "/system/settings", ScriptedResponse::json(200, Json{{"data", settings}}));
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
+        layout()->onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
         auto* settingsScreen = qobject_cast<SystemScreen*>(layout()->currentPage());
         QVERIFY(settingsScreen);
         QTRY_VERIFY(settingsScreen->state().settingsReady);
@@ -733,7 +733,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!held);
         } else {
             // Left with nothing unsaved: the screen is kept and shown again.
-            layout()->_onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
+            layout()->onRouteSelected(QStringLiteral("system_settings"), QStringLiteral("School Settings"));
             QVERIFY(held);
             QVERIFY(layout()->currentPage() == held.data());
         }
@@ -800,7 +800,7 @@ private Q_SLOTS:
         QCOMPARE(headers.join(','), markedHeader);
         QCOMPARE(links.join(','), markedLink);
         if (route == QLatin1String("exams")) {
-            sidebar._toggleGroup(QStringLiteral("exams"));
+            sidebar.toggleGroup(QStringLiteral("exams"));
             QVERIFY(sidebar.item(QStringLiteral("link_exams_list"))->isMarked());
             QVERIFY(sidebar.item(QStringLiteral("link_exams_list"))->isVisibleTo(&sidebar));
             QVERIFY(!sidebar.item(QStringLiteral("group_exams"))->isMarked());
@@ -822,7 +822,7 @@ private Q_SLOTS:
         QTest::mouseClick(sidebar.item(QStringLiteral("group_library")), Qt::LeftButton);
         for (const QString& key : AppSidebar::groupKeys)
             QVERIFY2(!sidebar.isGroupExpanded(key), qPrintable(key));
-        sidebar._toggleGroup(QStringLiteral("fees"));
+        sidebar.toggleGroup(QStringLiteral("fees"));
         QTest::mouseClick(sidebar.item(QStringLiteral("group_library")), Qt::LeftButton);
         QVERIFY(sidebar.isGroupExpanded(QStringLiteral("library")));
         QVERIFY(!sidebar.isGroupExpanded(QStringLiteral("fees")));
@@ -968,7 +968,7 @@ private Q_SLOTS:
     void initials() {
         QFETCH(QString, name);
         QFETCH(QString, initials);
-        QCOMPARE(AppSidebar::_getInitials(name), initials);
+        QCOMPARE(AppSidebar::getInitials(name), initials);
     }
 
     void footerShowsUser() {
@@ -1051,7 +1051,7 @@ private Q_SLOTS:
     void signInAgainStartsOnInitialRoute() {
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
-        layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
+        layout()->onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
         shell.setOnline(false);
         QCoro::waitFor(shell.auth().logout());
         QVERIFY(qobject_cast<LoginScreen*>(app->currentScreen()));

@@ -243,10 +243,10 @@ private Q_SLOTS:
                               "student_exams=Exams & Results", "student_messages=School Notices"}));
         QVERIFY(sidebar->item(QStringLiteral("link_student_dashboard"))->isMarked());
         // Any other route falls back to the student's overview.
-        layout()->_onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
+        layout()->onRouteSelected(QStringLiteral("fees_types"), QStringLiteral("Fee Types"));
         QCOMPARE(layout()->currentRoute(), QStringLiteral("student_dashboard"));
         QCOMPARE(layout()->currentScreenName(), QStringLiteral("StudentPortalScreen"));
-        layout()->_onRouteSelected(QStringLiteral("student_fees"), QStringLiteral("Fee Dues & Receipts"));
+        layout()->onRouteSelected(QStringLiteral("student_fees"), QStringLiteral("Fee Dues & Receipts"));
         QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("fees"));
     }
 

@@ -36,7 +36,7 @@ std::optional<qint64> count(const Json& metrics, const char* key) {
 
 QString readSessionName(const Json* stats, const Json& sessions) {
     if (stats) {
-        const Json active = DashboardFigures::_asMap(Record::value(*stats, "active_session"));
+        const Json active = DashboardFigures::asMap(Record::value(*stats, "active_session"));
         const QString name = Record::text(active, "name", QString());
         if (!name.isEmpty())
             return name;
@@ -72,7 +72,7 @@ void putIfPresent(Json& row, const char* key, const Json& value) {
 
 } // namespace
 
-Json DashboardFigures::_asMap(const Json& value) {
+Json DashboardFigures::asMap(const Json& value) {
     return value.is_object() ? value : Json();
 }
 
@@ -120,8 +120,8 @@ Json DashboardFigures::feeRowFromCollection(const Json& collection) {
 DashboardFigures DashboardFigures::read(const Json* stats, const StoreLists& store) {
     static const Json none;
     const Json& root = stats ? *stats : none;
-    const Json metrics = _asMap(Record::value(root, "metrics"));
-    const Json charts = _asMap(Record::value(root, "charts"));
+    const Json metrics = asMap(Record::value(root, "metrics"));
+    const Json charts = asMap(Record::value(root, "charts"));
 
     DashboardFigures f;
     f.sessionName = readSessionName(stats, store.sessions);
@@ -163,7 +163,7 @@ DashboardFigures DashboardFigures::read(const Json* stats, const StoreLists& sto
 }
 
 RecentAdmissionText RecentAdmissionText::of(const Json& entry) {
-    const Json row = DashboardFigures::_asMap(entry);
+    const Json row = DashboardFigures::asMap(entry);
     RecentAdmissionText t;
     t.name = Record::text(row, "name", QStringLiteral("Student"));
     t.mobile = Record::text(row, "mobile_number");
@@ -177,7 +177,7 @@ RecentAdmissionText RecentAdmissionText::of(const Json& entry) {
 }
 
 RecentFeeText RecentFeeText::of(const Json& entry) {
-    const Json row = DashboardFigures::_asMap(entry);
+    const Json row = DashboardFigures::asMap(entry);
     RecentFeeText t;
     t.receipt = Record::text(row, "receipt_number");
     t.student = Record::text(row, "student_name", QStringLiteral("Student"));

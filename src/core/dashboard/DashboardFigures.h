@@ -45,7 +45,7 @@ struct DashboardFigures {
     static DashboardFigures read(const Json* stats, const StoreLists& store);
 
     // An object as it is, null for anything else.
-    static Json _asMap(const Json& value);
+    static Json asMap(const Json& value);
 
     // Month labels used when the statistics send none.
     static QStringList sampleMonths();

@@ -46,31 +46,31 @@ public:
         std::size_t at = 0;
         if (_text.substr(0, 3) == "\xEF\xBB\xBF")
             at = 3;
-        at = skipSpace(at);
+        at = _skipSpace(at);
         ListLayout layout;
-        if (charAt(at) == '[') {
+        if (_charAt(at) == '[') {
             layout.open = at;
             layout.isWholeText = true;
-        } else if (charAt(at) == '{') {
-            const std::optional<std::size_t> data = dataList(at);
+        } else if (_charAt(at) == '{') {
+            const std::optional<std::size_t> data = _dataList(at);
             if (!data)
                 return std::nullopt;
             layout.open = *data;
         } else {
             return std::nullopt;
         }
-        if (!readEntries(layout))
+        if (!_readEntries(layout))
             return std::nullopt;
         // Anything after a whole-text list makes the text not JSON: the whole parse says so.
-        if (layout.isWholeText && skipSpace(layout.close + 1) != _text.size())
+        if (layout.isWholeText && _skipSpace(layout.close + 1) != _text.size())
             return std::nullopt;
         return layout;
     }
 
 private:
-    char charAt(std::size_t at) const { return at < _text.size() ? _text[at] : '\0'; }
+    char _charAt(std::size_t at) const { return at < _text.size() ? _text[at] : '\0'; }
 
-    std::size_t skipSpace(std::size_t at) const {
+    std::size_t _skipSpace(std::size_t at) const {
         while (at < _text.size()) {
             const char c = _text[at];
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
@@ -81,7 +81,7 @@ private:
     }
 
     // After the string that opens at `at`.
-    std::size_t skipString(std::size_t at) const {
+    std::size_t _skipString(std::size_t at) const {
         const char* const first = _text.data();
         std::size_t from = at + 1;
         while (from < _text.size()) {
@@ -101,16 +101,16 @@ private:
 
     // After the value that starts at `at`: a string, a list or object with all it holds, or a word
     // or number.
-    std::size_t skipValue(std::size_t at) const {
-        const char c = charAt(at);
+    std::size_t _skipValue(std::size_t at) const {
+        const char c = _charAt(at);
         if (c == '"')
-            return skipString(at);
+            return _skipString(at);
         if (c == '[' || c == '{') {
             std::size_t depth = 0;
             while (at < _text.size()) {
                 switch (_text[at]) {
                 case '"':
-                    at = skipString(at);
+                    at = _skipString(at);
                     if (at == kNowhere)
                         return kNowhere;
                     continue;
@@ -137,40 +137,40 @@ private:
     }
 
     // The '[' of the one "data" member of the object at `at`, when that member is a list.
-    std::optional<std::size_t> dataList(std::size_t at) const {
+    std::optional<std::size_t> _dataList(std::size_t at) const {
         std::optional<std::size_t> list;
         int dataMembers = 0;
-        at = skipSpace(at + 1);
-        if (charAt(at) == '}')
+        at = _skipSpace(at + 1);
+        if (_charAt(at) == '}')
             return std::nullopt;
         for (;;) {
-            if (charAt(at) != '"')
+            if (_charAt(at) != '"')
                 return std::nullopt;
-            const std::size_t keyEnd = skipString(at);
+            const std::size_t keyEnd = _skipString(at);
             if (keyEnd == kNowhere)
                 return std::nullopt;
             const std::string_view key = _text.substr(at + 1, keyEnd - at - 2);
             // An escaped key may spell "data" too.
             if (key.find('\\') != std::string_view::npos)
                 return std::nullopt;
-            at = skipSpace(keyEnd);
-            if (charAt(at) != ':')
+            at = _skipSpace(keyEnd);
+            if (_charAt(at) != ':')
                 return std::nullopt;
-            at = skipSpace(at + 1);
+            at = _skipSpace(at + 1);
             if (key == "data") {
                 ++dataMembers;
-                if (charAt(at) == '[')
+                if (_charAt(at) == '[')
                     list = at;
             }
-            at = skipValue(at);
+            at = _skipValue(at);
             if (at == kNowhere)
                 return std::nullopt;
-            at = skipSpace(at);
-            if (charAt(at) == ',') {
-                at = skipSpace(at + 1);
+            at = _skipSpace(at);
+            if (_charAt(at) == ',') {
+                at = _skipSpace(at + 1);
                 continue;
             }
-            if (charAt(at) == '}')
+            if (_charAt(at) == '}')
                 break;
             return std::nullopt;
         }
@@ -179,23 +179,23 @@ private:
         return list;
     }
 
-    bool readEntries(ListLayout& layout) const {
-        std::size_t at = skipSpace(layout.open + 1);
-        if (charAt(at) == ']') {
+    bool _readEntries(ListLayout& layout) const {
+        std::size_t at = _skipSpace(layout.open + 1);
+        if (_charAt(at) == ']') {
             layout.close = at;
             return true;
         }
         for (;;) {
-            const std::size_t end = skipValue(at);
+            const std::size_t end = _skipValue(at);
             if (end == kNowhere)
                 return false;
             layout.entries.push_back({at, end});
-            at = skipSpace(end);
-            if (charAt(at) == ',') {
-                at = skipSpace(at + 1);
+            at = _skipSpace(end);
+            if (_charAt(at) == ',') {
+                at = _skipSpace(at + 1);
                 continue;
             }
-            if (charAt(at) != ']')
+            if (_charAt(at) != ']')
                 return false;
             layout.close = at;
             return true;

@@ -65,14 +65,14 @@ LinuxConnectivitySource::LinuxConnectivitySource(QString sysfsRoot, int pollInte
     , _root(std::move(sysfsRoot)) {
     _reported = currentKinds();
     _timer.setInterval(pollIntervalMs);
-    connect(&_timer, &QTimer::timeout, this, &LinuxConnectivitySource::poll);
+    connect(&_timer, &QTimer::timeout, this, &LinuxConnectivitySource::_poll);
     _timer.start();
 }
 
 QList<ConnectivitySource::Kind> LinuxConnectivitySource::currentKinds() {
     const QDir root(_root);
     if (!root.exists())
-        return kindsFromQt();
+        return _kindsFromQt();
     QList<ConnectionKind> kinds;
     const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString& name : names)
@@ -80,7 +80,7 @@ QList<ConnectivitySource::Kind> LinuxConnectivitySource::currentKinds() {
     return normalized(kinds);
 }
 
-void LinuxConnectivitySource::poll() {
+void LinuxConnectivitySource::_poll() {
     const QList<ConnectionKind> kinds = currentKinds();
     if (kinds == _reported)
         return;
@@ -88,39 +88,39 @@ void LinuxConnectivitySource::poll() {
     Q_EMIT kindsChanged(kinds);
 }
 
-QByteArray LinuxConnectivitySource::readAttribute(const QString& name, const QString& attribute) const {
+QByteArray LinuxConnectivitySource::_readAttribute(const QString& name, const QString& attribute) const {
     QFile file(_root + QLatin1Char('/') + name + QLatin1Char('/') + attribute);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.read(4096).trimmed();
 }
 
-bool LinuxConnectivitySource::isActive(const QString& name) const {
-    const QByteArray flags = readAttribute(name, QStringLiteral("flags"));
+bool LinuxConnectivitySource::_isActive(const QString& name) const {
+    const QByteArray flags = _readAttribute(name, QStringLiteral("flags"));
     bool ok = false;
     const unsigned value = flags.toUInt(&ok, 0);
     if (ok && !(value & kIffUp))
         return false;
-    const QByteArray operstate = readAttribute(name, QStringLiteral("operstate"));
+    const QByteArray operstate = _readAttribute(name, QStringLiteral("operstate"));
     if (operstate == "up")
         return true;
     // Tunnels and some drivers report "unknown"; the carrier then tells.
     if (operstate == "unknown" || operstate.isEmpty())
-        return readAttribute(name, QStringLiteral("carrier")) == "1";
+        return _readAttribute(name, QStringLiteral("carrier")) == "1";
     return false;
 }
 
 ConnectivitySource::Kind LinuxConnectivitySource::interfaceKind(const QString& name) const {
     bool ok = false;
-    const int type = readAttribute(name, QStringLiteral("type")).toInt(&ok);
-    const unsigned flags = readAttribute(name, QStringLiteral("flags")).toUInt(nullptr, 0);
+    const int type = _readAttribute(name, QStringLiteral("type")).toInt(&ok);
+    const unsigned flags = _readAttribute(name, QStringLiteral("flags")).toUInt(nullptr, 0);
     if ((ok && type == kArpLoopback) || (flags & kIffLoopback))
         return ConnectionKind::None;
-    if (!isActive(name))
+    if (!_isActive(name))
         return ConnectionKind::None;
 
     QByteArray devType;
-    const QList<QByteArray> uevent = readAttribute(name, QStringLiteral("uevent")).split('\n');
+    const QList<QByteArray> uevent = _readAttribute(name, QStringLiteral("uevent")).split('\n');
     for (const QByteArray& line : uevent)
         if (line.startsWith("DEVTYPE="))
             devType = line.mid(8).trimmed().toLower();
@@ -163,7 +163,7 @@ ConnectivitySource::Kind LinuxConnectivitySource::interfaceKind(const QString& n
 }
 
 // Used only where sysfs is missing.
-QList<ConnectivitySource::Kind> LinuxConnectivitySource::kindsFromQt() const {
+QList<ConnectivitySource::Kind> LinuxConnectivitySource::_kindsFromQt() const {
     QList<ConnectionKind> kinds;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface& interface : interfaces) {

@@ -25,10 +25,10 @@ public:
     Kind interfaceKind(const QString& name) const;
 
 private:
-    void poll();
-    QByteArray readAttribute(const QString& name, const QString& attribute) const;
-    bool isActive(const QString& name) const;
-    QList<Kind> kindsFromQt() const;
+    void _poll();
+    QByteArray _readAttribute(const QString& name, const QString& attribute) const;
+    bool _isActive(const QString& name) const;
+    QList<Kind> _kindsFromQt() const;
 
     QString _root;
     QTimer _timer;

@@ -23,7 +23,7 @@ void NetworkInfo::setSource(std::unique_ptr<ConnectivitySource> source) {
     _lastKinds.clear();
     _haveLastKinds = false;
     if (_connectivity)
-        connect(_connectivity.get(), &ConnectivitySource::kindsChanged, this, &NetworkInfo::onKindsChanged);
+        connect(_connectivity.get(), &ConnectivitySource::kindsChanged, this, &NetworkInfo::_onKindsChanged);
 }
 
 ConnectivitySource* NetworkInfo::source() const {
@@ -41,7 +41,7 @@ bool NetworkInfo::hasConnection(const QList<ConnectivitySource::Kind>& kinds) {
     });
 }
 
-void NetworkInfo::onKindsChanged(const QList<ConnectivitySource::Kind>& kinds) {
+void NetworkInfo::_onKindsChanged(const QList<ConnectivitySource::Kind>& kinds) {
     // A notification repeating the previous list exactly is dropped.
     if (_haveLastKinds && kinds == _lastKinds)
         return;

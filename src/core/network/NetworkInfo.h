@@ -29,7 +29,7 @@ Q_SIGNALS:
 
 private:
     NetworkInfo();
-    void onKindsChanged(const QList<ConnectivitySource::Kind>& kinds);
+    void _onKindsChanged(const QList<ConnectivitySource::Kind>& kinds);
 
     std::unique_ptr<ConnectivitySource> _connectivity;
     QList<ConnectivitySource::Kind> _lastKinds;

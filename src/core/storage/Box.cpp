@@ -300,7 +300,7 @@ QString Box::lockFileName(const QString& name) {
     return name.toLower() + QStringLiteral(".lock");
 }
 
-QString Box::fail(QString* error, const QString& reason) const {
+QString Box::_fail(QString* error, const QString& reason) const {
     const QString text = QStringLiteral("Box \"%1\": %2").arg(_name, reason);
     if (error)
         *error = text;
@@ -322,41 +322,41 @@ std::shared_ptr<Box> Box::open(const QString& directory, const QString& name, QS
             return existing;
     }
 
-    if (!box->openFiles(error, lockRefused) || !box->load(error)) {
+    if (!box->_openFiles(error, lockRefused) || !box->_load(error)) {
         box->close();
         return nullptr;
     }
     box->_open = true;
-    box->_writer = std::thread([raw = box.get()] { raw->run(); });
+    box->_writer = std::thread([raw = box.get()] { raw->_run(); });
     // Skipped damaged frames are dropped from the file at once, so that they are met only once.
     const bool skipped =
         box->_damage == Damage::SkipFrame && box->_end > box->_liveBytes && !box->_damagedFrames.empty();
     if (skipped || compactionDue(box->_end, box->_liveBytes, box->_superseded, box->_frames.size())) {
         Job job;
         job.kind = Job::Kind::Compact;
-        box->enqueue(std::move(job));
+        box->_enqueue(std::move(job));
     }
     boxes[box->_dataPath] = box;
     return box;
 }
 
-bool Box::openFiles(QString* error, bool* lockRefused) {
+bool Box::_openFiles(QString* error, bool* lockRefused) {
     if (!QDir().mkpath(_directory)) {
-        fail(error, QStringLiteral("cannot create the folder %1").arg(_directory));
+        _fail(error, QStringLiteral("cannot create the folder %1").arg(_directory));
         return false;
     }
     // The lock comes first, so that a second instance never touches the files of a running one.
     _lockFd = openFile(QDir(_directory).filePath(lockFileName(_name)), O_RDWR | O_CREAT);
     if (_lockFd < 0) {
-        fail(error, QStringLiteral("cannot open the lock file: %1").arg(systemError()));
+        _fail(error, QStringLiteral("cannot open the lock file: %1").arg(systemError()));
         return false;
     }
     if (::flock(_lockFd, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
         if (lockRefused)
             *lockRefused = busy;
-        fail(error, busy ? QStringLiteral("the box is in use: the client is already running")
-                         : QStringLiteral("cannot lock the box: %1").arg(systemError()));
+        _fail(error, busy ? QStringLiteral("the box is in use: the client is already running")
+                          : QStringLiteral("cannot lock the box: %1").arg(systemError()));
         return false;
     }
 
@@ -367,7 +367,7 @@ bool Box::openFiles(QString* error, bool* lockRefused) {
     } else if (QFileInfo::exists(temporaryPath)) {
         qWarning().noquote() << QStringLiteral("Box \"%1\": finishing an interrupted compaction").arg(_name);
         if (::rename(native(temporaryPath).constData(), native(_dataPath).constData()) != 0) {
-            fail(error, QStringLiteral("cannot restore the compacted file: %1").arg(systemError()));
+            _fail(error, QStringLiteral("cannot restore the compacted file: %1").arg(systemError()));
             return false;
         }
         syncDirectory(_directory);
@@ -375,16 +375,16 @@ bool Box::openFiles(QString* error, bool* lockRefused) {
 
     _fd = openFile(_dataPath, O_RDWR | O_CREAT);
     if (_fd < 0) {
-        fail(error, QStringLiteral("cannot open %1: %2").arg(_dataPath, systemError()));
+        _fail(error, QStringLiteral("cannot open %1: %2").arg(_dataPath, systemError()));
         return false;
     }
     return true;
 }
 
-bool Box::load(QString* error) {
+bool Box::_load(QString* error) {
     struct stat info {};
     if (::fstat(_fd, &info) != 0) {
-        fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+        _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
         return false;
     }
     // The file is mapped rather than read: no copy, and the pages are dropped once decoded.
@@ -400,7 +400,7 @@ bool Box::load(QString* error) {
     if (size > 0) {
         mapping.address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, _fd, 0);
         if (mapping.address == MAP_FAILED) {
-            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
         mapping.length = size;
@@ -486,7 +486,7 @@ bool Box::load(QString* error) {
     while (pos < size) {
         const std::optional<bool> good = goodAt(pos);
         if (!good) {
-            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
         if (!*good) {
@@ -511,7 +511,7 @@ bool Box::load(QString* error) {
         BoxKey key;
         const std::size_t keyLength = BoxCodec::decodeKey(data + pos + 4, body, key);
         if (keyLength == 0) {
-            fail(error, QStringLiteral("the frame at offset %1 has no readable key").arg(pos));
+            _fail(error, QStringLiteral("the frame at offset %1 has no readable key").arg(pos));
             return false;
         }
         const Newest frame{pos, length, static_cast<quint32>(keyLength)};
@@ -523,9 +523,9 @@ bool Box::load(QString* error) {
         } else if (BoxCodec::isPatch(data + pos + 4 + keyLength, body - keyLength)) {
             const auto it = newest.find(key);
             if (it == newest.end()) {
-                fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: a patch of a list "
-                                           "that is not stored")
-                                .arg(pos));
+                _fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: a patch of a list "
+                                            "that is not stored")
+                                 .arg(pos));
                 return false;
             }
             it->second.push_back(frame);
@@ -544,7 +544,7 @@ bool Box::load(QString* error) {
         auto file = std::make_shared<OpenedFile>();
         file->fd = ::dup(_fd);
         if (file->fd < 0) {
-            fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
         for (auto& [key, frames] : newest) {
@@ -594,9 +594,9 @@ bool Box::load(QString* error) {
             std::size_t failed = 0;
             QString reason;
             if (!decodeParts(parts, *decoded, &failed, &reason)) {
-                fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
-                                .arg(frames[failed].offset)
-                                .arg(reason));
+                _fail(error, QStringLiteral("the frame at offset %1 cannot be decoded: %2")
+                                 .arg(frames[failed].offset)
+                                 .arg(reason));
                 decodedAll = false;
                 return;
             }
@@ -634,7 +634,7 @@ bool Box::load(QString* error) {
         QString copyPath, reason;
         const bool kept = keepCutBytes(_dataPath, data + pos, size - pos, &copyPath, &reason);
         if (::ftruncate(_fd, static_cast<off_t>(pos)) != 0 || ::fsync(_fd) != 0) {
-            fail(error, QStringLiteral("cannot cut the damaged data: %1").arg(systemError()));
+            _fail(error, QStringLiteral("cannot cut the damaged data: %1").arg(systemError()));
             return false;
         }
         const QString notice =
@@ -720,7 +720,7 @@ std::vector<BoxKey> Box::pendingKeys(quint64 bytes) const {
     return keys;
 }
 
-JsonPtr Box::takeValue(Entry& entry) {
+JsonPtr Box::_takeValue(Entry& entry) {
     JsonPtr value = std::move(entry.value);
     if (entry.pending)
         value = entry.pending->take();
@@ -782,7 +782,7 @@ void Box::readRestInBackground() {
 
 // ----- the caller's side -----
 
-quint64 Box::enqueue(Job job) {
+quint64 Box::_enqueue(Job job) {
     job.seq = ++_nextSeq;
     const quint64 seq = job.seq;
     {
@@ -808,7 +808,7 @@ void Box::_dropSupersededLocked(const BoxKey& key) {
     }
 }
 
-bool Box::await(quint64 seq, QString* error) {
+bool Box::_await(quint64 seq, QString* error) {
     bool ok = true;
     {
         std::unique_lock lock(_mutex);
@@ -820,21 +820,21 @@ bool Box::await(quint64 seq, QString* error) {
                     *error = outcome.error;
             }
     }
-    drain();
+    _drain();
     return ok;
 }
 
-void Box::waitIdle() {
+void Box::_waitIdle() {
     {
         std::unique_lock lock(_mutex);
         _done.wait(lock, [&] { return _jobs.empty() && !_busy; });
     }
-    drain();
+    _drain();
 }
 
 // Takes the writer's outcomes in order: a failed change puts its key back to what the file holds,
 // unless a later change of the key is still on its way.
-void Box::drain() {
+void Box::_drain() {
     std::vector<Outcome> outcomes;
     {
         std::lock_guard lock(_mutex);
@@ -877,16 +877,16 @@ void Box::drain() {
 }
 
 // Takes the writer's news first; false when the box is closed.
-bool Box::ready(QString* error) {
-    drain();
+bool Box::_ready(QString* error) {
+    _drain();
     if (!_open)
-        fail(error, QStringLiteral("the box is closed"));
+        _fail(error, QStringLiteral("the box is closed"));
     return _open;
 }
 
-bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
-                 QString* error, Written written) {
-    if (!ready(error))
+bool Box::_putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
+                  QString* error, Written written) {
+    if (!_ready(error))
         return false;
     Job job;
     job.kind = Job::Kind::Put;
@@ -901,8 +901,8 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
         if (!BoxCodec::encodedSizeReaches(*value, kInlineEncodeBytes)) {
             QString reason;
             if (!BoxCodec::appendFrame(frame, key, value.get(), &reason)) {
-                fail(error,
-                     QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(key), reason));
+                _fail(error,
+                      QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(key), reason));
                 return false;
             }
         } else {
@@ -916,7 +916,7 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     auto [it, inserted] = _index.try_emplace(key);
     // A replaced value held nowhere else is freed by the writer, not here; a big one at once, on a
     // worker, rather than after the writer has written its successor.
-    JsonPtr replaced = takeValue(it->second);
+    JsonPtr replaced = _takeValue(it->second);
     if (!inserted && replaced.use_count() == 1) {
         if (job.value)
             releaseOffThread(replaced);
@@ -930,7 +930,7 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
         _autoIncrement = *i;
     }
     const bool awaited = job.awaited;
-    const quint64 seq = enqueue(std::move(job));
+    const quint64 seq = _enqueue(std::move(job));
     _lastSeq[key] = seq;
     if (written) {
         _written.emplace(seq, std::move(written));
@@ -939,7 +939,7 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
     if (!awaited)
         return true;
     QString reason;
-    if (await(seq, &reason))
+    if (_await(seq, &reason))
         return true;
     if (error)
         *error = reason;
@@ -949,19 +949,19 @@ bool Box::putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optio
 bool Box::put(const BoxKey& key, JsonPtr value, QString* error) {
     if (const auto* text = std::get_if<std::string>(&key);
         text && text->size() > BoxCodec::kMaxTextKeyLength) {
-        fail(
+        _fail(
             error,
             QStringLiteral("cannot store the key %1: key longer than 255 bytes").arg(BoxCodec::keyText(key)));
         return false;
     }
     if (!value)
         value = std::make_shared<const Json>(nullptr);
-    return putJob(key, std::move(value), {}, std::nullopt, error);
+    return _putJob(key, std::move(value), {}, std::nullopt, error);
 }
 
 bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QString* error) {
     if (!value) {
-        fail(error, QStringLiteral("cannot store the key %1: no value").arg(BoxCodec::keyText(key)));
+        _fail(error, QStringLiteral("cannot store the key %1: no value").arg(BoxCodec::keyText(key)));
         return false;
     }
     BoxKey framed;
@@ -971,38 +971,38 @@ bool Box::putEncoded(const BoxKey& key, JsonPtr value, std::string frame, QStrin
     const std::size_t keyLength = fits ? BoxCodec::decodeKey(frame.data() + 4, frame.size() - 8, framed) : 0;
     // A frame whose key is all there is would read back as a deletion.
     if (keyLength == 0 || keyLength == frame.size() - 8 || framed != key) {
-        fail(error, QStringLiteral("cannot store the key %1: the frame does not belong to it")
-                        .arg(BoxCodec::keyText(key)));
+        _fail(error, QStringLiteral("cannot store the key %1: the frame does not belong to it")
+                         .arg(BoxCodec::keyText(key)));
         return false;
     }
-    return putJob(key, std::move(value), std::move(frame), std::nullopt, error);
+    return _putJob(key, std::move(value), std::move(frame), std::nullopt, error);
 }
 
 std::optional<quint32> Box::add(JsonPtr value, QString* error) {
-    return addJob(std::move(value), error, {});
+    return _addJob(std::move(value), error, {});
 }
 
 std::optional<quint32> Box::addThen(JsonPtr value, Written written, QString* error) {
     if (!written)
         written = [](const QString&) {};
-    return addJob(std::move(value), error, std::move(written));
+    return _addJob(std::move(value), error, std::move(written));
 }
 
-std::optional<quint32> Box::addJob(JsonPtr value, QString* error, Written written) {
+std::optional<quint32> Box::_addJob(JsonPtr value, QString* error, Written written) {
     if (_autoIncrement >= static_cast<qint64>(std::numeric_limits<quint32>::max())) {
-        fail(error, QStringLiteral("no auto-increment key left"));
+        _fail(error, QStringLiteral("no auto-increment key left"));
         return std::nullopt;
     }
     const auto key = static_cast<quint32>(_autoIncrement + 1);
     if (!value)
         value = std::make_shared<const Json>(nullptr);
-    if (!putJob(BoxKey(key), std::move(value), {}, _autoIncrement, error, std::move(written)))
+    if (!_putJob(BoxKey(key), std::move(value), {}, _autoIncrement, error, std::move(written)))
         return std::nullopt;
     return key;
 }
 
 bool Box::remove(const BoxKey& key, QString* error) {
-    if (!ready(error))
+    if (!_ready(error))
         return false;
     auto it = _index.find(key);
     if (it == _index.end())
@@ -1012,18 +1012,18 @@ bool Box::remove(const BoxKey& key, QString* error) {
     job.key = key;
     QString reason;
     if (!BoxCodec::appendFrame(job.frame, key, nullptr, &reason)) {
-        fail(error, reason);
+        _fail(error, reason);
         return false;
     }
     job.awaited = _writes == Writes::Durable;
-    if (JsonPtr removed = takeValue(it->second); removed.use_count() == 1)
+    if (JsonPtr removed = _takeValue(it->second); removed.use_count() == 1)
         job.release = std::move(removed);
     _index.erase(it);
     const bool awaited = job.awaited;
     const BoxKey removed = job.key;
-    const quint64 seq = enqueue(std::move(job));
+    const quint64 seq = _enqueue(std::move(job));
     _lastSeq[removed] = seq;
-    return !awaited || await(seq, error);
+    return !awaited || _await(seq, error);
 }
 
 bool Box::removeFirst(QString* error) {
@@ -1034,7 +1034,7 @@ bool Box::removeFirst(QString* error) {
 }
 
 std::optional<int> Box::clear(QString* error) {
-    if (!awaitJob(Job::Kind::Clear, error))
+    if (!_awaitJob(Job::Kind::Clear, error))
         return std::nullopt;
     const int removed = count();
     // The values are freed by the writer.
@@ -1043,31 +1043,31 @@ std::optional<int> Box::clear(QString* error) {
     auto values = std::make_shared<std::vector<JsonPtr>>();
     values->reserve(_index.size());
     for (auto& [key, entry] : _index)
-        values->push_back(takeValue(entry));
+        values->push_back(_takeValue(entry));
     release.release = std::move(values);
     _index.clear();
     _lastSeq.clear();
     _autoIncrement = -1;
-    enqueue(std::move(release));
+    _enqueue(std::move(release));
     return removed;
 }
 
-bool Box::awaitJob(Job::Kind kind, QString* error) {
-    if (!ready(error))
+bool Box::_awaitJob(Job::Kind kind, QString* error) {
+    if (!_ready(error))
         return false;
     Job job;
     job.kind = kind;
     job.awaited = true;
-    return await(enqueue(std::move(job)), error);
+    return _await(_enqueue(std::move(job)), error);
 }
 
 bool Box::compact(QString* error) {
-    return awaitJob(Job::Kind::Compact, error);
+    return _awaitJob(Job::Kind::Compact, error);
 }
 
 bool Box::flush(QString* error) {
     QString reason;
-    const bool synced = awaitJob(Job::Kind::Sync, &reason);
+    const bool synced = _awaitJob(Job::Kind::Sync, &reason);
     const bool ok = synced && !_failedSinceFlush;
     if (!ok && error)
         *error = synced ? _lastFailure : reason;
@@ -1077,25 +1077,25 @@ bool Box::flush(QString* error) {
 }
 
 int Box::supersededCount() {
-    waitIdle();
+    _waitIdle();
     std::lock_guard lock(_mutex);
     return _superseded;
 }
 
 quint64 Box::endOfFile() {
-    waitIdle();
+    _waitIdle();
     std::lock_guard lock(_mutex);
     return _end;
 }
 
 quint64 Box::liveBytes() {
-    waitIdle();
+    _waitIdle();
     std::lock_guard lock(_mutex);
     return _liveBytes;
 }
 
 std::optional<Box::Frame> Box::frameOf(const BoxKey& key) {
-    waitIdle();
+    _waitIdle();
     std::lock_guard lock(_mutex);
     const auto it = _frames.find(key);
     if (it == _frames.end() || it->second.empty())
@@ -1104,7 +1104,7 @@ std::optional<Box::Frame> Box::frameOf(const BoxKey& key) {
 }
 
 int Box::patchCount(const BoxKey& key) {
-    waitIdle();
+    _waitIdle();
     std::lock_guard lock(_mutex);
     const auto it = _frames.find(key);
     return it == _frames.end() || it->second.empty() ? 0 : static_cast<int>(it->second.size()) - 1;
@@ -1112,7 +1112,7 @@ int Box::patchCount(const BoxKey& key) {
 
 // ----- the writer's side -----
 
-void Box::run() {
+void Box::_run() {
     for (;;) {
         Job job;
         {
@@ -1126,7 +1126,7 @@ void Box::run() {
         }
         // A big value written (or overtaken), or values let go by clear(): what they replace or
         // release is returned to the system once freed.
-        Outcome outcome = perform(job);
+        Outcome outcome = _perform(job);
         // A patch lets go of nothing big: the list it was made from is still held.
         const bool large = (job.value && !job.patch) || job.frame.size() >= kInlineEncodeBytes ||
                            job.overtaken || (job.kind == Job::Kind::Sync && job.release);
@@ -1144,14 +1144,14 @@ void Box::run() {
             if (!_drainPosted && !_outcomes.empty() && QCoreApplication::instance()) {
                 _drainPosted = true;
                 QMetaObject::invokeMethod(
-                    _notifier.get(), [this] { drain(); }, Qt::QueuedConnection);
+                    _notifier.get(), [this] { _drain(); }, Qt::QueuedConnection);
             }
         }
         _done.notify_all();
 
         if (wrote && compactionDue(_end, _liveBytes, _superseded, _frames.size())) {
             QString error;
-            if (!compactFile(&error))
+            if (!_compactFile(&error))
                 qWarning().noquote() << error;
         }
         {
@@ -1162,7 +1162,7 @@ void Box::run() {
     }
 }
 
-Box::Outcome Box::perform(Job& job) {
+Box::Outcome Box::_perform(Job& job) {
     Outcome outcome;
     outcome.seq = job.seq;
     outcome.kind = job.kind;
@@ -1173,9 +1173,9 @@ Box::Outcome Box::perform(Job& job) {
         outcome.ok = false;
         outcome.error = reason;
         if (job.kind == Job::Kind::Put || job.kind == Job::Kind::Remove) {
-            outcome.restored = readValue(job.key);
+            outcome.restored = _readValue(job.key);
             // The key's value in memory is read back from the file: a new value, known to no change.
-            forgetFileValue(job.key);
+            _forgetFileValue(job.key);
         }
         return outcome;
     };
@@ -1185,15 +1185,15 @@ Box::Outcome Box::perform(Job& job) {
         // A later change of the key is on its way: the file skips this value.
         if (job.overtaken)
             return outcome;
-        if (job.frame.empty() && !encodePatch(job)) {
+        if (job.frame.empty() && !_encodePatch(job)) {
             QString reason;
             if (!BoxCodec::appendFrame(job.frame, job.key, job.value.get(), &reason))
-                return failed(fail(
+                return failed(_fail(
                     nullptr,
                     QStringLiteral("cannot store the key %1: %2").arg(BoxCodec::keyText(job.key), reason)));
         }
         QString reason;
-        if (!append(job.frame, job.awaited, &reason))
+        if (!_append(job.frame, job.awaited, &reason))
             return failed(reason);
         const quint64 offset = _end;
         const auto length = static_cast<quint32>(job.frame.size());
@@ -1215,7 +1215,7 @@ Box::Outcome Box::perform(Job& job) {
             if (job.list)
                 _fileValues[job.key] = FileValue{job.identity, job.address, job.listSize, 0};
             else
-                forgetFileValue(job.key);
+                _forgetFileValue(job.key);
         }
         _liveBytes += length;
         return outcome;
@@ -1225,7 +1225,7 @@ Box::Outcome Box::perform(Job& job) {
         if (it == _frames.end())
             return outcome; // its value never reached the file
         QString reason;
-        if (!append(job.frame, job.awaited, &reason))
+        if (!_append(job.frame, job.awaited, &reason))
             return failed(reason);
         std::lock_guard lock(_mutex);
         _end += job.frame.size();
@@ -1233,12 +1233,13 @@ Box::Outcome Box::perform(Job& job) {
             _liveBytes -= frame.length;
         _superseded += static_cast<int>(it->second.size());
         _frames.erase(it);
-        forgetFileValue(job.key);
+        _forgetFileValue(job.key);
         return outcome;
     }
     case Job::Kind::Clear: {
         if (::ftruncate(_fd, 0) != 0 || (job.awaited && ::fdatasync(_fd) != 0))
-            return failed(fail(nullptr, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError())));
+            return failed(
+                _fail(nullptr, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError())));
         std::lock_guard lock(_mutex);
         _frames.clear();
         _fileValues.clear();
@@ -1250,13 +1251,13 @@ Box::Outcome Box::perform(Job& job) {
     }
     case Job::Kind::Compact: {
         QString reason;
-        if (!compactFile(&reason))
+        if (!_compactFile(&reason))
             return failed(reason);
         return outcome;
     }
     case Job::Kind::Sync: {
         QString reason;
-        if (!syncFile(&reason))
+        if (!_syncFile(&reason))
             return failed(reason);
         return outcome;
     }
@@ -1264,9 +1265,9 @@ Box::Outcome Box::perform(Job& job) {
     return outcome;
 }
 
-bool Box::syncFile(QString* error) {
+bool Box::_syncFile(QString* error) {
     if (_fd >= 0 && ::fdatasync(_fd) != 0) {
-        fail(error, QStringLiteral("cannot write %1 to disk: %2").arg(_dataPath, systemError()));
+        _fail(error, QStringLiteral("cannot write %1 to disk: %2").arg(_dataPath, systemError()));
         return false;
     }
     return true;
@@ -1274,14 +1275,14 @@ bool Box::syncFile(QString* error) {
 
 // Appends at the end of the file, synced to disk when asked. A failed append, or a failed sync,
 // leaves the file as it was: a change reported as failed must not come back at the next opening.
-bool Box::append(const std::string& buffer, bool sync, QString* error) {
+bool Box::_append(const std::string& buffer, bool sync, QString* error) {
     if (_fd < 0) {
-        fail(error, QStringLiteral("the box is closed"));
+        _fail(error, QStringLiteral("the box is closed"));
         return false;
     }
     const bool written = writeAt(_fd, buffer.data(), buffer.size(), _end);
     if (!written || (sync && ::fdatasync(_fd) != 0)) {
-        fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
+        _fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
         // Drop whatever part of the frame reached the file; the next write starts at the old end.
         if (::ftruncate(_fd, static_cast<off_t>(_end)) != 0)
             qWarning().noquote() << QStringLiteral("Box \"%1\": cannot cut a failed write").arg(_name);
@@ -1292,7 +1293,7 @@ bool Box::append(const std::string& buffer, bool sync, QString* error) {
 
 // The key's value as its frames in the file make it; nullptr when there is none or it cannot be
 // read.
-JsonPtr Box::readValue(const BoxKey& key) {
+JsonPtr Box::_readValue(const BoxKey& key) {
     const auto it = _frames.find(key);
     if (it == _frames.end() || it->second.empty() || _fd < 0)
         return nullptr;
@@ -1315,7 +1316,7 @@ JsonPtr Box::readValue(const BoxKey& key) {
     return value;
 }
 
-const Box::FileValue* Box::openedFileValue(const BoxKey& key) {
+const Box::FileValue* Box::_openedFileValue(const BoxKey& key) {
     const auto opened = _openedValues.find(key);
     if (opened == _openedValues.end())
         return nullptr;
@@ -1327,11 +1328,11 @@ const Box::FileValue* Box::openedFileValue(const BoxKey& key) {
     return &file;
 }
 
-bool Box::encodePatch(Job& job) {
+bool Box::_encodePatch(Job& job) {
     if (!job.value || !job.value->is_array())
         return false;
     auto file = _fileValues.find(job.key);
-    if (file == _fileValues.end() && openedFileValue(job.key))
+    if (file == _fileValues.end() && _openedFileValue(job.key))
         file = _fileValues.find(job.key);
     const auto frames = _frames.find(job.key);
     if (file == _fileValues.end() || frames == _frames.end() || frames->second.empty() ||
@@ -1364,9 +1365,9 @@ bool Box::compactionDue(quint64 end, quint64 liveBytes, int superseded, std::siz
 
 // Copies the live frames, byte for byte and in file order, into the temporary file, which then
 // replaces the data file. Runs on the writer thread, from the writer's own index of frames.
-bool Box::compactFile(QString* error) {
+bool Box::_compactFile(QString* error) {
     if (_fd < 0) {
-        fail(error, QStringLiteral("the box is closed"));
+        _fail(error, QStringLiteral("the box is closed"));
         return false;
     }
     std::vector<Frame*> live;
@@ -1379,13 +1380,13 @@ bool Box::compactFile(QString* error) {
     const QString temporaryPath = QDir(_directory).filePath(temporaryFileName(_name));
     const int out = openFile(temporaryPath, O_WRONLY | O_CREAT | O_TRUNC);
     if (out < 0) {
-        fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
+        _fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
         return false;
     }
     auto abandon = [&](const QString& reason) {
         ::close(out);
         QFile::remove(temporaryPath);
-        fail(error, reason);
+        _fail(error, reason);
         return false;
     };
 
@@ -1413,7 +1414,7 @@ bool Box::compactFile(QString* error) {
 
     if (::rename(native(temporaryPath).constData(), native(_dataPath).constData()) != 0) {
         QFile::remove(temporaryPath);
-        fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
+        _fail(error, QStringLiteral("Could not compact box: %1").arg(systemError()));
         return false;
     }
     syncDirectory(_directory);
@@ -1424,7 +1425,7 @@ bool Box::compactFile(QString* error) {
         // The old descriptor still reaches the replaced file; stop writing rather than lose data.
         ::close(_fd);
         _fd = -1;
-        fail(error, QStringLiteral("cannot reopen %1 after compaction: %2").arg(_dataPath, systemError()));
+        _fail(error, QStringLiteral("cannot reopen %1 after compaction: %2").arg(_dataPath, systemError()));
         return false;
     }
     ::close(_fd);

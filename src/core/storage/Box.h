@@ -201,45 +201,45 @@ private:
     struct FileValue;
 
     Box(QString directory, QString name, Writes writes, Reads reads);
-    bool openFiles(QString* error, bool* lockRefused);
-    bool load(QString* error);
-    QString fail(QString* error, const QString& reason) const;
+    bool _openFiles(QString* error, bool* lockRefused);
+    bool _load(QString* error);
+    QString _fail(QString* error, const QString& reason) const;
 
     // Caller's side.
-    bool ready(QString* error);
-    bool awaitJob(Job::Kind kind, QString* error);
-    quint64 enqueue(Job job);
+    bool _ready(QString* error);
+    bool _awaitJob(Job::Kind kind, QString* error);
+    quint64 _enqueue(Job job);
     // Drops the queued, not yet written lazy changes of `key` to a big value (a later change of the
     // key writes it whole), so that a burst of changes to a big value holds and writes only the
     // newest. Called under _mutex.
     void _dropSupersededLocked(const BoxKey& key);
-    bool await(quint64 seq, QString* error);
-    void waitIdle();
-    void drain();
-    bool putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
-                QString* error, Written written = {});
+    bool _await(quint64 seq, QString* error);
+    void _waitIdle();
+    void _drain();
+    bool _putJob(const BoxKey& key, JsonPtr value, std::string frame, std::optional<qint64> previousAuto,
+                 QString* error, Written written = {});
     // Stores under the next auto-increment key; waits for the writer unless `written` is set.
-    std::optional<quint32> addJob(JsonPtr value, QString* error, Written written);
+    std::optional<quint32> _addJob(JsonPtr value, QString* error, Written written);
 
     // Writer's side.
-    void run();
-    Outcome perform(Job& job);
-    bool append(const std::string& buffer, bool sync, QString* error);
-    JsonPtr readValue(const BoxKey& key);
+    void _run();
+    Outcome _perform(Job& job);
+    bool _append(const std::string& buffer, bool sync, QString* error);
+    JsonPtr _readValue(const BoxKey& key);
     // Encodes `job`'s value as a patch of what the file holds for its key when that is possible
     // and worth it; false when the whole value is to be written.
-    bool encodePatch(Job& job);
+    bool _encodePatch(Job& job);
     // The value an entry held, decoded or not, taken out of it.
-    static JsonPtr takeValue(Entry& entry);
+    static JsonPtr _takeValue(Entry& entry);
     // Forgets which value the file holds for `key` (a small value, a removal, a failed write).
-    void forgetFileValue(const BoxKey& key) {
+    void _forgetFileValue(const BoxKey& key) {
         _fileValues.erase(key);
         _openedValues.erase(key);
     }
     // The file's value of `key` from its decoded opening value, when there is one.
-    const FileValue* openedFileValue(const BoxKey& key);
-    bool compactFile(QString* error);
-    bool syncFile(QString* error);
+    const FileValue* _openedFileValue(const BoxKey& key);
+    bool _compactFile(QString* error);
+    bool _syncFile(QString* error);
 
     QString _directory;
     QString _name;

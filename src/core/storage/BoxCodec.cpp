@@ -169,9 +169,9 @@ public:
 
     bool value(Json& out, int depth) {
         if (depth > kMaxDepth)
-            return fail("value nested too deeply");
+            return _fail("value nested too deeply");
         std::uint8_t tag;
-        if (!u8(tag))
+        if (!_u8(tag))
             return false;
         switch (tag) {
         case BoxCodec::TagNull:
@@ -179,36 +179,36 @@ public:
             return true;
         case BoxCodec::TagInt: {
             double d;
-            return f64(d) && integer(d, out);
+            return _f64(d) && _integer(d, out);
         }
         case BoxCodec::TagDouble: {
             double d;
-            if (!f64(d))
+            if (!_f64(d))
                 return false;
             out = d;
             return true;
         }
         case BoxCodec::TagBool: {
             std::uint8_t b;
-            if (!u8(b))
+            if (!_u8(b))
                 return false;
             out = b != 0;
             return true;
         }
         case BoxCodec::TagString:
             out = Json::value_t::string;
-            return text(out.get_ref<std::string&>());
+            return _text(out.get_ref<std::string&>());
         case BoxCodec::TagByteList:
         case BoxCodec::TagIntList:
         case BoxCodec::TagDoubleList:
         case BoxCodec::TagBoolList:
         case BoxCodec::TagStringList:
         case BoxCodec::TagList:
-            return list(tag, out, depth);
+            return _list(tag, out, depth);
         case BoxCodec::TagMap:
-            return map(out, depth);
+            return _map(out, depth);
         default:
-            return fail(QStringLiteral("unknown value tag %1").arg(tag));
+            return _fail(QStringLiteral("unknown value tag %1").arg(tag));
         }
     }
 
@@ -217,44 +217,44 @@ public:
     std::size_t remaining() const { return static_cast<std::size_t>(_end - _p); }
 
 private:
-    bool fail(const QString& reason) {
+    bool _fail(const QString& reason) {
         error = reason;
         return false;
     }
-    bool need(std::size_t n) {
+    bool _need(std::size_t n) {
         if (static_cast<std::size_t>(_end - _p) < n)
-            return fail(QStringLiteral("value runs past the end of its frame"));
+            return _fail(QStringLiteral("value runs past the end of its frame"));
         return true;
     }
-    bool u8(std::uint8_t& v) {
-        if (!need(1))
+    bool _u8(std::uint8_t& v) {
+        if (!_need(1))
             return false;
         v = *_p++;
         return true;
     }
-    bool u32(quint32& v) {
-        if (!need(4))
+    bool _u32(quint32& v) {
+        if (!_need(4))
             return false;
         v = qFromLittleEndian<quint32>(_p);
         _p += 4;
         return true;
     }
-    bool f64(double& v) {
-        if (!need(8))
+    bool _f64(double& v) {
+        if (!_need(8))
             return false;
         v = qFromLittleEndian<double>(_p);
         _p += 8;
         return true;
     }
-    bool text(std::string& s) {
+    bool _text(std::string& s) {
         quint32 n;
-        if (!u32(n) || !need(n))
+        if (!_u32(n) || !_need(n))
             return false;
         s.assign(reinterpret_cast<const char*>(_p), n);
         _p += n;
         return true;
     }
-    bool integer(double d, Json& out) {
+    bool _integer(double d, Json& out) {
         constexpr double two63 = 9223372036854775808.0;
         if (d >= -two63 && d < two63) {
             out = static_cast<std::int64_t>(d);
@@ -270,23 +270,23 @@ private:
         return true;
     }
     // A count is bounded by the bytes left, so a damaged count cannot reserve huge memory.
-    bool count(quint32& n, std::size_t minElementSize) {
-        if (!u32(n))
+    bool _count(quint32& n, std::size_t minElementSize) {
+        if (!_u32(n))
             return false;
         if (static_cast<std::size_t>(_end - _p) / minElementSize < n)
-            return fail(QStringLiteral("value runs past the end of its frame"));
+            return _fail(QStringLiteral("value runs past the end of its frame"));
         return true;
     }
-    bool list(std::uint8_t tag, Json& out, int depth) {
+    bool _list(std::uint8_t tag, Json& out, int depth) {
         const std::size_t elementSize = tag == BoxCodec::TagIntList || tag == BoxCodec::TagDoubleList ? 8
                                         : tag == BoxCodec::TagStringList                              ? 4
                                                                                                       : 1;
         quint32 n;
-        if (!count(n, elementSize))
+        if (!_count(n, elementSize))
             return false;
         out = Json::value_t::array;
         auto& array = out.get_ref<Json::array_t&>();
-        array.reserve(grant(n, elementSize));
+        array.reserve(_grant(n, elementSize));
         for (quint32 i = 0; i < n; ++i) {
             Json& element = array.emplace_back();
             bool ok = true;
@@ -296,12 +296,12 @@ private:
                 break;
             case BoxCodec::TagIntList: {
                 double d;
-                ok = f64(d) && integer(d, element);
+                ok = _f64(d) && _integer(d, element);
                 break;
             }
             case BoxCodec::TagDoubleList: {
                 double d = 0;
-                ok = f64(d);
+                ok = _f64(d);
                 element = d;
                 break;
             }
@@ -310,7 +310,7 @@ private:
                 break;
             case BoxCodec::TagStringList:
                 element = Json::value_t::string;
-                ok = text(element.get_ref<std::string&>());
+                ok = _text(element.get_ref<std::string&>());
                 break;
             default:
                 ok = value(element, depth + 1);
@@ -321,16 +321,16 @@ private:
         }
         return true;
     }
-    bool map(Json& out, int depth) {
+    bool _map(Json& out, int depth) {
         quint32 n;
-        if (!count(n, kMinMapEntrySize))
+        if (!_count(n, kMinMapEntrySize))
             return false;
         out = Json::value_t::object;
         auto& object = out.get_ref<Json::object_t&>();
         // ordered_map is a vector of pairs; append directly and only look for a repeated key when
         // one could exist (keys are unique in what this client writes).
         auto& entries = static_cast<std::vector<Json::object_t::value_type>&>(object);
-        entries.reserve(grant(n, kMinMapEntrySize));
+        entries.reserve(_grant(n, kMinMapEntrySize));
         // Keys are unique in what this client writes; a repeated key still replaces the earlier
         // value. Records are small, so a linear look-up beats a hash here; big maps use a hash.
         std::unordered_map<std::string_view, std::size_t> seen;
@@ -340,11 +340,11 @@ private:
         for (quint32 i = 0; i < n; ++i) {
             std::uint8_t keyTag;
             quint32 keyLength;
-            if (!u8(keyTag))
+            if (!_u8(keyTag))
                 return false;
             if (keyTag != BoxCodec::TagString)
-                return fail(QStringLiteral("map key is not text"));
-            if (!u32(keyLength) || !need(keyLength))
+                return _fail(QStringLiteral("map key is not text"));
+            if (!_u32(keyLength) || !_need(keyLength))
                 return false;
             const std::string_view key(reinterpret_cast<const char*>(_p), keyLength);
             _p += keyLength;
@@ -376,7 +376,7 @@ private:
     // Room reserved ahead for a count comes from one budget of bytes for the whole value: the
     // elements of a real value take their bytes once, so its counts never need more than the frame
     // has, while nested damaged counts cannot each reserve for the whole rest of the frame.
-    std::size_t grant(quint32 n, std::size_t minElementSize) {
+    std::size_t _grant(quint32 n, std::size_t minElementSize) {
         const std::size_t granted = std::min<std::size_t>(n, _reserveBudget / minElementSize);
         _reserveBudget -= granted * minElementSize;
         return granted;

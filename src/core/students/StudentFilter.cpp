@@ -125,9 +125,9 @@ StudentFilter::Needles::Needles(const Criteria& criteria)
     , status(lowered(criteria.statusFilter)) {}
 
 StudentFilter::StudentFilter()
-    : _keys(&StudentFilter::keysOf) {}
+    : _keys(&StudentFilter::_keysOf) {}
 
-StudentFilter::Keys StudentFilter::keysOf(const Json& entry) {
+StudentFilter::Keys StudentFilter::_keysOf(const Json& entry) {
     Keys keys;
     if (!entry.is_object())
         return keys;
@@ -174,7 +174,7 @@ StudentFilter::Keys StudentFilter::keysOf(const Json& entry) {
     return keys;
 }
 
-bool StudentFilter::searchMatches(const Keys& keys, std::string_view needle) {
+bool StudentFilter::_searchMatches(const Keys& keys, std::string_view needle) {
     const std::string_view text(keys.search);
     if (needle.find(kSeparator) == std::string_view::npos)
         return text.find(needle) != std::string_view::npos;
@@ -188,10 +188,10 @@ bool StudentFilter::searchMatches(const Keys& keys, std::string_view needle) {
     return false;
 }
 
-bool StudentFilter::passes(const Keys& keys, const Needles& needles) {
+bool StudentFilter::_passes(const Keys& keys, const Needles& needles) {
     if (!keys.isRecord)
         return false;
-    if (!needles.search.empty() && !searchMatches(keys, needles.search))
+    if (!needles.search.empty() && !_searchMatches(keys, needles.search))
         return false;
     if (!needles.classFilter.empty() && keys.className != needles.classFilter &&
         (keys.classId.empty() || keys.classId != needles.classFilter))
@@ -200,7 +200,7 @@ bool StudentFilter::passes(const Keys& keys, const Needles& needles) {
 }
 
 bool StudentFilter::passes(const Json& entry, const Criteria& criteria) {
-    return passes(keysOf(entry), Needles(criteria));
+    return _passes(_keysOf(entry), Needles(criteria));
 }
 
 std::vector<int> StudentFilter::rows(const Criteria& criteria) const {
@@ -221,7 +221,7 @@ std::vector<int> StudentFilter::rows(const Criteria& criteria) const {
     std::vector<int> result;
     result.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (passes(keys[i], needles))
+        if (_passes(keys[i], needles))
             result.push_back(static_cast<int>(i));
     return result;
 }
@@ -232,7 +232,7 @@ std::vector<int> StudentFilter::rows(const Criteria& criteria, const std::vector
     std::vector<int> result;
     result.reserve(candidates.size());
     for (const int i : candidates)
-        if (i >= 0 && static_cast<std::size_t>(i) < keys.size() && passes(keys[i], needles))
+        if (i >= 0 && static_cast<std::size_t>(i) < keys.size() && _passes(keys[i], needles))
             result.push_back(i);
     return result;
 }

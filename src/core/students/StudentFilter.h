@@ -76,9 +76,9 @@ private:
         std::string status;
         explicit Needles(const Criteria& criteria);
     };
-    static Keys keysOf(const Json& entry);
-    static bool searchMatches(const Keys& keys, std::string_view needle);
-    static bool passes(const Keys& keys, const Needles& needles);
+    static Keys _keysOf(const Json& entry);
+    static bool _searchMatches(const Keys& keys, std::string_view needle);
+    static bool _passes(const Keys& keys, const Needles& needles);
 
     PreparedList<Keys> _keys;
 };

@@ -22,8 +22,8 @@ struct StudentPlacement final {
         if (!student.is_object())
             return placement;
         placement.isRecord = true;
-        placement.classId = idUnder(student, {"school_class", "class"}, "class_id");
-        placement.sectionId = idUnder(student, {"section"}, "section_id");
+        placement.classId = _idUnder(student, {"school_class", "class"}, "class_id");
+        placement.sectionId = _idUnder(student, {"section"}, "section_id");
         placement.status = StudentRecord::status(student).toLower();
         placement.name = (StudentRecord::text(student, {"first_name", "name"}) + u' ' +
                           StudentRecord::text(student, {"last_name"}))
@@ -35,7 +35,7 @@ struct StudentPlacement final {
 
 private:
     // The id of the record under one of `recordKeys`, else the student's own `ownKey`, as text.
-    static QString idUnder(const Json& student, Record::Keys recordKeys, const char* ownKey) {
+    static QString _idUnder(const Json& student, Record::Keys recordKeys, const char* ownKey) {
         const Json& nested = Record::value(student, recordKeys);
         if (nested.is_object())
             return Record::idOf(nested);

@@ -188,6 +188,7 @@ private:
             return true;
         }
 
+    private:
         // Makes again only the values of the records `list` replaced in the list in use.
         bool _patch(const JsonPtr& list) {
             if (pending || !current || !current->isDone() || !current->list || !list || !list->is_array() ||
@@ -249,6 +250,7 @@ private:
                 onReady();
         }
 
+    public:
         void reset() {
             _unwatch();
             _drop(pending);

@@ -101,7 +101,7 @@ bool ExamsStore::isSampleExam(ExamId examId) const {
     return _engine.list(kExams)->empty() && examId.value >= 1 && examId.value <= 4;
 }
 
-const Json* ExamsStore::_findRecord(const Json& list, const std::optional<qint64>& id) {
+const Json* ExamsStore::findRecord(const Json& list, const std::optional<qint64>& id) {
     for (const Json& record : list)
         if (record.is_object() && matchesId(record, id))
             return &record;
@@ -179,7 +179,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
                                    subjects = _engine.list(CacheKeys::academicsSubjects), classValue,
                                    examId] {
         Json view = Json::object();
-        const Json* exam = _findRecord(*examList, examId.value);
+        const Json* exam = findRecord(*examList, examId.value);
         view["exam"] = exam ? *exam : StoreIds::firstOrNull(*examList);
         const Json& chosenExam = view["exam"];
         // An exam without its own classes offers every class: readers take them from the store's
@@ -191,7 +191,7 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
         Json selected;
         if (!classValue) {
             selected = StoreIds::firstOrNull(*classes);
-        } else if (const Json* match = _findRecord(*classes, classValue)) {
+        } else if (const Json* match = findRecord(*classes, classValue)) {
             selected = *match;
         }
         view["selected_class"] = selected;
@@ -250,9 +250,9 @@ Json ExamsStore::_offlineMarksView(const Json& exams, const Json& subjects, cons
                                    std::optional<ClassId> classId, ExamId examId,
                                    std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId) {
     Json view = Json::object();
-    const Json* exam = _findRecord(exams, examId.value);
+    const Json* exam = findRecord(exams, examId.value);
     view["exam"] = exam ? *exam : StoreIds::firstOrNull(exams);
-    const Json* subject = _findRecord(subjects, StoreIds::rawId(subjectId));
+    const Json* subject = findRecord(subjects, StoreIds::rawId(subjectId));
     view["subject"] = subject ? *subject : StoreIds::firstOrNull(subjects);
     const Json& chosen = view["subject"];
     const QString format = chosen.is_object() ? Record::text(chosen, "format", QString()) : QString();
@@ -459,11 +459,11 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
     std::function<Json()> build = [examList, classes, sections, exam = StoreIds::rawId(examId),
                                    cls = StoreIds::rawId(classId)] {
         Json view = Json::object();
-        const Json* found = _findRecord(*examList, exam);
+        const Json* found = findRecord(*examList, exam);
         const Json chosenExam = found ? *found : StoreIds::firstOrNull(*examList);
         view["exam"] = chosenExam;
         view["selected_exam"] = chosenExam;
-        const Json* schoolClass = _findRecord(*classes, cls);
+        const Json* schoolClass = findRecord(*classes, cls);
         const Json chosenClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["class"] = chosenClass;
         view["selected_class"] = chosenClass;

@@ -64,7 +64,7 @@ public:
 
     // First record of `list` whose "id" matches `id` as text; with no id, the first record. nullptr when
     // none.
-    static const Json* _findRecord(const Json& list, const std::optional<qint64>& id);
+    static const Json* findRecord(const Json& list, const std::optional<qint64>& id);
 
 private:
     // The marks view put together from the cached exams, subjects and students; it only reads them.

@@ -45,7 +45,7 @@ const QString LibraryStore::librarySampleText =
     QStringLiteral("This is sample data, shown until the library has its own records. It cannot be changed "
                    "or sent to the server.");
 
-const JsonPtr& LibraryStore::_starterBooks() {
+const JsonPtr& LibraryStore::starterBooks() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"book_number":"TQN-FIC-001","title":"To Kill a Mockingbird","author":"Harper Lee","category":"Fiction",
   "publisher":"Harper Perennial","isbn":"978-0061120084","total_copies":4,"available_copies":3,"rack_location":"A-12",
@@ -72,7 +72,7 @@ const JsonPtr& LibraryStore::_starterBooks() {
     return rows;
 }
 
-const JsonPtr& LibraryStore::_starterCategories() {
+const JsonPtr& LibraryStore::starterCategories() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"name":"Fiction","description":"Fictional novels and stories","status":"Active","books_count":4},
  {"id":2,"name":"Science","description":"Science and technology books","status":"Active","books_count":3},
@@ -84,7 +84,7 @@ const JsonPtr& LibraryStore::_starterCategories() {
     return rows;
 }
 
-const JsonPtr& LibraryStore::_starterIssues() {
+const JsonPtr& LibraryStore::starterIssues() {
     static const JsonPtr rows = markedSamples(R"([
  {"id":1,"book_id":1,"book_title":"To Kill a Mockingbird","book_number":"TQN-FIC-001","member_name":"Eskil Torvan",
   "member_type":"Student","member_identifier":"TQN-2026-0001","issue_date":"2026-09-23",
@@ -109,15 +109,15 @@ const JsonPtr& LibraryStore::_starterIssues() {
 
 JsonPtr LibraryStore::books() const {
     JsonPtr list = _engine.list(kBooks);
-    return list->empty() ? _starterBooks() : list;
+    return list->empty() ? starterBooks() : list;
 }
 JsonPtr LibraryStore::libraryCategories() const {
     JsonPtr list = _engine.list(CacheKeys::libraryCategories);
-    return list->empty() ? _starterCategories() : list;
+    return list->empty() ? starterCategories() : list;
 }
 JsonPtr LibraryStore::bookIssues() const {
     JsonPtr list = _engine.list(kIssues);
-    return list->empty() ? _starterIssues() : list;
+    return list->empty() ? starterIssues() : list;
 }
 
 // ---- Samples ----
@@ -129,8 +129,8 @@ bool LibraryStore::_isSampleTarget(const QString& cacheKey, int index, const Jso
         return false;
     const JsonPtr& samples =
         cacheKey == kBooks
-            ? _starterBooks()
-            : (cacheKey == CacheKeys::libraryCategories ? _starterCategories() : _starterIssues());
+            ? starterBooks()
+            : (cacheKey == CacheKeys::libraryCategories ? starterCategories() : starterIssues());
     if (index >= 0 && index < static_cast<long long>(samples->size()))
         return true;
     // Nothing is cached, so an id in the payload can only have come from a sample row.
@@ -248,7 +248,7 @@ QCoro::Task<StoreResult> LibraryStore::issueBook(Json payload) {
     };
     if (Record::flag(payload, {"is_sample"}) ||
         (_engine.list(kBooks)->empty() &&
-         std::any_of(_starterBooks()->begin(), _starterBooks()->end(), isTheBook))) {
+         std::any_of(starterBooks()->begin(), starterBooks()->end(), isTheBook))) {
         co_return co_await _refuseSample();
     }
     // A book made offline has no server id yet: the loan would name a book the server lacks.

@@ -52,9 +52,9 @@ public:
     static const QString librarySampleText;
     // "Another book already has the book number BK-1." for `number`.
     static QString takenNumberText(const QString& number);
-    static const JsonPtr& _starterBooks();
-    static const JsonPtr& _starterCategories();
-    static const JsonPtr& _starterIssues();
+    static const JsonPtr& starterBooks();
+    static const JsonPtr& starterCategories();
+    static const JsonPtr& starterIssues();
 
 private:
     // True when the operation would touch a sample row: the payload is marked as one, or the list is

@@ -112,9 +112,9 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
     std::function<Json()> build = [examList, classes, sections, students, exam = StoreIds::rawId(examId),
                                    classId, sectionId] {
         Json view = Json::object();
-        const Json* found = ExamsStore::_findRecord(*examList, exam);
+        const Json* found = ExamsStore::findRecord(*examList, exam);
         view["selected_exam"] = found ? *found : StoreIds::firstOrNull(*examList);
-        const Json* schoolClass = ExamsStore::_findRecord(*classes, StoreIds::rawId(classId));
+        const Json* schoolClass = ExamsStore::findRecord(*classes, StoreIds::rawId(classId));
         const Json selectedClass = schoolClass ? *schoolClass : StoreIds::firstOrNull(*classes);
         view["selected_class"] = selectedClass;
         Json classInForce;
@@ -254,9 +254,9 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
         school["contact_number"] = "";
         school["logo"] = Json();
         view["school"] = std::move(school);
-        const Json* exam = ExamsStore::_findRecord(*examList, examId.value);
+        const Json* exam = ExamsStore::findRecord(*examList, examId.value);
         view["exam"] = exam ? *exam : namedRecord(examId.value, "name", "Examination");
-        const Json* schoolClass = ExamsStore::_findRecord(*classes, classId.value);
+        const Json* schoolClass = ExamsStore::findRecord(*classes, classId.value);
         view["class"] =
             schoolClass ? *schoolClass
                         : namedRecord(classId.value, "class_name", "Class " + std::to_string(classId.value));

@@ -55,8 +55,8 @@ bool isGiven(const Json& id) {
 }
 
 QString dayKey(const Json& classId, const Json& sectionId, const QString& date) {
-    return QStringLiteral("student_attendance_") + StudentsStore::_keyPart(classId) + u'_' +
-           StudentsStore::_keyPart(sectionId) + u'_' + date;
+    return QStringLiteral("student_attendance_") + StudentsStore::keyPart(classId) + u'_' +
+           StudentsStore::keyPart(sectionId) + u'_' + date;
 }
 
 // The saved marks shown on the day they belong to, by student id, until the server has them.
@@ -84,7 +84,7 @@ void keepDay(const QString& key, Json day) {
 }
 } // namespace
 
-QString StudentsStore::_keyPart(const Json& id) {
+QString StudentsStore::keyPart(const Json& id) {
     if (id.is_null())
         return QStringLiteral("null");
     if (id.is_string())
@@ -271,15 +271,15 @@ Json offlineAttendanceReport(const AttendanceLists& lists, const Json& classId, 
 
 } // namespace
 
-Json StudentsStore::_offlineAttendanceDay(const Json& classId, const QString& date,
-                                          const Json& sectionId) const {
+Json StudentsStore::attendanceDayFromCache(const Json& classId, const QString& date,
+                                           const Json& sectionId) const {
     return offlineAttendanceDay(
         {students(), _engine.list(CacheKeys::academicsClasses), _engine.list(CacheKeys::academicsSections)},
         classId, date, sectionId);
 }
 
-Json StudentsStore::_offlineAttendanceReport(const Json& classId, const QString& dateFrom,
-                                             const QString& dateTo, const Json& sectionId) const {
+Json StudentsStore::attendanceReportFromCache(const Json& classId, const QString& dateFrom,
+                                              const QString& dateTo, const Json& sectionId) const {
     return offlineAttendanceReport(
         {students(), _engine.list(CacheKeys::academicsClasses), _engine.list(CacheKeys::academicsSections)},
         classId, dateFrom, dateTo, sectionId);
@@ -293,8 +293,8 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
             co_return StoreView::cached(std::move(view), StoreResult::done());
 
     QPointer<StoreEngine> self = _engine.guard();
-    const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(_keyPart(classId)) +
-                         QStringLiteral("&section_id=") + encoded(_keyPart(sectionId)) +
+    const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(keyPart(classId)) +
+                         QStringLiteral("&section_id=") + encoded(keyPart(sectionId)) +
                          QStringLiteral("&date=") + encoded(date);
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
     if (fetched.view || !self)
@@ -312,13 +312,13 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
 
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
                                                                    QString dateTo, Json sectionId) {
-    const QString key = QStringLiteral("student_attendance_report_") + _keyPart(classId) + u'_' +
-                        _keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
+    const QString key = QStringLiteral("student_attendance_report_") + keyPart(classId) + u'_' +
+                        keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
     QPointer<StoreEngine> self = _engine.guard();
-    const QString path = QStringLiteral("/students/attendance/report?class_id=") +
-                         encoded(_keyPart(classId)) + QStringLiteral("&section_id=") +
-                         encoded(_keyPart(sectionId)) + QStringLiteral("&date_from=") + encoded(dateFrom) +
-                         QStringLiteral("&date_to=") + encoded(dateTo);
+    const QString path = QStringLiteral("/students/attendance/report?class_id=") + encoded(keyPart(classId)) +
+                         QStringLiteral("&section_id=") + encoded(keyPart(sectionId)) +
+                         QStringLiteral("&date_from=") + encoded(dateFrom) + QStringLiteral("&date_to=") +
+                         encoded(dateTo);
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendanceReport");
     if (fetched.view || !self)
         co_return fetched;
@@ -345,8 +345,8 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
         body["attendances"] = records;
         const QString key = dayKey(classId, sectionId, date);
 
-        const QString text = QStringLiteral("Saved student attendance for Class #") + _keyPart(classId) +
-                             QStringLiteral(" - Section #") + _keyPart(sectionId) + QStringLiteral(" on ") +
+        const QString text = QStringLiteral("Saved student attendance for Class #") + keyPart(classId) +
+                             QStringLiteral(" - Section #") + keyPart(sectionId) + QStringLiteral(" on ") +
                              date;
         ApiResponse sent;
         sent.statusCode = -1;

@@ -71,11 +71,11 @@ public:
 
     // The views built from the cache when neither the server nor the cache has one (public for
     // measuring).
-    Json _offlineAttendanceDay(const Json& classId, const QString& date, const Json& sectionId) const;
-    Json _offlineAttendanceReport(const Json& classId, const QString& dateFrom, const QString& dateTo,
-                                  const Json& sectionId) const;
+    Json attendanceDayFromCache(const Json& classId, const QString& date, const Json& sectionId) const;
+    Json attendanceReportFromCache(const Json& classId, const QString& dateFrom, const QString& dateTo,
+                                   const Json& sectionId) const;
     // An id as it goes into a cache key: text as it is, numbers in digits, "null" for none.
-    static QString _keyPart(const Json& id);
+    static QString keyPart(const Json& id);
 
 private:
     // Merges the marks into the cached day view (the day fetched first when none is cached).

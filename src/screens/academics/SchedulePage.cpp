@@ -95,10 +95,10 @@ SchedulePage::SchedulePage(AcademicsScreen& screen)
     connect(print, &QPushButton::clicked, this, [this] { printRoutine(); });
     head->setExtraActions({print});
     head->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Schedule"), QStringLiteral("add"));
-    buildBody();
+    _buildBody();
 }
 
-ScheduleTabState SchedulePage::tabState() const {
+ScheduleTabState SchedulePage::_tabState() const {
     const AcademicsScreenState& s = state();
     ScheduleTabState t;
     t.search = s.scheduleSearch;
@@ -109,7 +109,7 @@ ScheduleTabState SchedulePage::tabState() const {
     return t;
 }
 
-void SchedulePage::buildBody() {
+void SchedulePage::_buildBody() {
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("scheduleBody"));
     _bodyLayout = new QVBoxLayout(body);
@@ -166,7 +166,7 @@ void SchedulePage::buildBody() {
         "border-color: @indigo600; font-weight: 600; }")));
     connect(_pillRow, &ChoiceRow::chosen, this, [this](const Json& id) {
         if (!id.is_null())
-            chooseClass(id);
+            _chooseClass(id);
     });
     _pillScroll->setWidget(_pillRow);
     pillRow->addWidget(_pillScroll, 1);
@@ -218,7 +218,7 @@ void SchedulePage::buildBody() {
     connect(_classFilter, &QComboBox::activated, this, [this](int index) {
         const Json id = _classFilter->valueAt(index);
         if (!id.is_null())
-            chooseClass(id);
+            _chooseClass(id);
     });
     connect(_sectionFilter, &QComboBox::activated, this, [this](int index) {
         state().scheduleSectionId = _sectionFilter->valueAt(index);
@@ -230,8 +230,8 @@ void SchedulePage::buildBody() {
             day.is_string() ? std::optional<QString>(toQString(day.get<std::string>())) : std::nullopt;
         reload();
     });
-    connect(_timetableToggle, &QPushButton::clicked, this, [this] { setView(QStringLiteral("timetable")); });
-    connect(_listToggle, &QPushButton::clicked, this, [this] { setView(QStringLiteral("list")); });
+    connect(_timetableToggle, &QPushButton::clicked, this, [this] { _setView(QStringLiteral("timetable")); });
+    connect(_listToggle, &QPushButton::clicked, this, [this] { _setView(QStringLiteral("list")); });
 
     TimetableGrid::Actions actions;
     actions.edit = [this](const Json& entry) { editEntry(entry); };
@@ -248,7 +248,7 @@ void SchedulePage::buildBody() {
     };
     _grid = new TimetableGrid(std::move(actions), body);
     _bodyLayout->addWidget(_grid, 1);
-    buildTable();
+    _buildTable();
     _bodyLayout->addWidget(_table, 1);
     // Takes what a view of natural height leaves (a narrow window does not fill the tab), so the
     // cards and bars above keep their own heights.
@@ -256,7 +256,7 @@ void SchedulePage::buildBody() {
     setBody(body);
 }
 
-void SchedulePage::buildTable() {
+void SchedulePage::_buildTable() {
     using E = ScheduleEntries;
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -357,7 +357,7 @@ void SchedulePage::reload() {
     _keys.prepare(academics.schedules());
     _choices.update({classes, sections});
     _names.update({classes, sections, academics.subjects(), store().staff().staff()});
-    const ScheduleTabState tab = tabState();
+    const ScheduleTabState tab = _tabState();
     const std::shared_ptr<const ScheduleChoices>& choices = _choices.value();
     Inputs inputs{_keys.list(), choices, _names.value(), tab, state().scheduleDay};
     if (_reloadedFor == inputs)
@@ -374,10 +374,10 @@ void SchedulePage::reload() {
                  ? std::vector<int>()
                  : ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
 
-    rebuildKpis(choices->findClass(selectedClassId),
-                ScheduleEntries::findSection(classSections, tab.sectionId));
-    rebuildPills(choices, selectedClassId);
-    fillFilters(choices, selectedClassId, classSections);
+    _rebuildKpis(choices->findClass(selectedClassId),
+                 ScheduleEntries::findSection(classSections, tab.sectionId));
+    _rebuildPills(choices, selectedClassId);
+    _fillFilters(choices, selectedClassId, classSections);
 
     const bool timetable = tab.view == QLatin1String("timetable");
     _timetableToggle->setChecked(timetable);
@@ -393,10 +393,10 @@ void SchedulePage::reload() {
         if (_table->searchBox() && _table->searchBox()->text() != tab.search)
             _table->searchBox()->setText(tab.search);
     }
-    applyWidthRules();
+    _applyWidthRules();
 }
 
-void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSection) {
+void SchedulePage::_rebuildKpis(const Json* selectedClass, const Json* selectedSection) {
     std::vector<const Json*> pointers;
     pointers.reserve(_shown.size());
     for (const int position : _shown)
@@ -429,10 +429,10 @@ void SchedulePage::rebuildKpis(const Json* selectedClass, const Json* selectedSe
         _kpis.facultyValue, "scheduleKpiFaculty");
     add(AppColors::green100, AppColors::success, "meeting_room", _kpis.roomsCaption, "Classrooms / Labs",
         _kpis.roomsValue, "scheduleKpiRooms");
-    placeKpis();
+    _placeKpis();
 }
 
-void SchedulePage::placeKpis() {
+void SchedulePage::_placeKpis() {
     for (int i = 0; i < _kpiCards.size(); ++i) {
         QWidget* card = _kpiCards.at(i);
         if (!card)
@@ -446,8 +446,8 @@ void SchedulePage::placeKpis() {
     }
 }
 
-void SchedulePage::rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices,
-                                const Json& selectedClassId) {
+void SchedulePage::_rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices,
+                                 const Json& selectedClassId) {
     if (!sameScheduleValue(_pillsFrom, std::weak_ptr(choices))) {
         _pillsFrom = choices;
         _pillRow->setRecords(choices->classes(), &ScheduleEntries::classLabel);
@@ -457,8 +457,8 @@ void SchedulePage::rebuildPills(const std::shared_ptr<const ScheduleChoices>& ch
     _pillRow->select(selectedClassId);
 }
 
-void SchedulePage::fillFilters(const std::shared_ptr<const ScheduleChoices>& choices,
-                               const Json& selectedClassId, const std::vector<const Json*>& sections) {
+void SchedulePage::_fillFilters(const std::shared_ptr<const ScheduleChoices>& choices,
+                                const Json& selectedClassId, const std::vector<const Json*>& sections) {
     {
         QSignalBlocker block(_classFilter);
         if (!sameScheduleValue(_classFilterFrom, std::weak_ptr(choices))) {
@@ -497,13 +497,13 @@ void SchedulePage::fillFilters(const std::shared_ptr<const ScheduleChoices>& cho
     }
 }
 
-void SchedulePage::chooseClass(const Json& id) {
+void SchedulePage::_chooseClass(const Json& id) {
     state().scheduleClassId = id;
     state().scheduleSectionId = Json();
     reload();
 }
 
-void SchedulePage::setView(const QString& view) {
+void SchedulePage::_setView(const QString& view) {
     state().scheduleView = view;
     reload();
 }
@@ -516,7 +516,7 @@ void SchedulePage::setFillHeight(bool fill) {
     _bodyLayout->setStretchFactor(_table, fill ? 1 : 0);
 }
 
-void SchedulePage::applyWidthRules() {
+void SchedulePage::_applyWidthRules() {
     // One row on a wide window where the cards fit side by side: squeezed to their least width
     // they stand in two rows.
     int rowNeeds = _kpiGrid->spacing() * std::max(0, int(_kpiCards.size()) - 1);
@@ -526,7 +526,7 @@ void SchedulePage::applyWidthRules() {
     const bool kpiOneRow = window()->width() >= kWideKpis && _kpiHost->width() > rowNeeds;
     if (kpiOneRow != _kpiOneRow) {
         _kpiOneRow = kpiOneRow;
-        placeKpis();
+        _placeKpis();
     }
     const int barWidth = _filterBar->width() > 0 ? _filterBar->width() : width();
     const bool filterOneRow = barWidth >= kWideFilters;
@@ -538,7 +538,7 @@ void SchedulePage::applyWidthRules() {
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {
     ModulePage::resizeEvent(event);
-    applyWidthRules();
+    _applyWidthRules();
 }
 
 void SchedulePage::showAddDialog(SchedulePeriodDialogOptions options) {

@@ -62,17 +62,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildBody();
-    void buildTable();
-    void rebuildKpis(const Json* selectedClass, const Json* selectedSection);
-    void placeKpis();
-    void rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId);
-    void fillFilters(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId,
-                     const std::vector<const Json*>& sections);
-    void applyWidthRules();
-    void chooseClass(const Json& id);
-    void setView(const QString& view);
-    ScheduleTabState tabState() const;
+    void _buildBody();
+    void _buildTable();
+    void _rebuildKpis(const Json* selectedClass, const Json* selectedSection);
+    void _placeKpis();
+    void _rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId);
+    void _fillFilters(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId,
+                      const std::vector<const Json*>& sections);
+    void _applyWidthRules();
+    void _chooseClass(const Json& id);
+    void _setView(const QString& view);
+    ScheduleTabState _tabState() const;
 
     // What the last reload showed: a reload over the same lists and choices changes nothing.
     struct Inputs {

@@ -33,13 +33,13 @@ void TimetableGrid::setEntries(JsonPtr list, std::vector<int> shown, const QStri
         pointers.push_back(&(*list)[std::size_t(position)]);
     _days = TimetableLayout::dayColumns(pointers, dayFilter);
     _rows = TimetableLayout::periodRows(pointers);
-    takeWidth();
+    _takeWidth();
     _table->setContent(std::move(list), std::move(shown), _days, _rows, _names, _compact);
-    updateHeight();
+    _updateHeight();
 }
 
-bool TimetableGrid::takeWidth() {
-    const int width = availableWidth();
+bool TimetableGrid::_takeWidth() {
+    const int width = _availableWidth();
     if (width <= 0)
         return false;
     const bool compact = TimetableLayout::isCompact(width, int(_days.size()));
@@ -49,7 +49,7 @@ bool TimetableGrid::takeWidth() {
     return true;
 }
 
-int TimetableGrid::availableWidth() const {
+int TimetableGrid::_availableWidth() const {
     const int frame = 2 * _scroll->frameWidth();
     const int bar = _fill ? _scroll->verticalScrollBar()->sizeHint().width() : 0;
     return _scroll->width() - frame - bar;
@@ -57,9 +57,9 @@ int TimetableGrid::availableWidth() const {
 
 void TimetableGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (takeWidth()) {
+    if (_takeWidth()) {
         _table->setCompact(_compact);
-        updateHeight();
+        _updateHeight();
     }
 }
 
@@ -67,12 +67,12 @@ void TimetableGrid::setFillHeight(bool fill) {
     if (_fill == fill)
         return;
     _fill = fill;
-    if (takeWidth())
+    if (_takeWidth())
         _table->setCompact(_compact);
-    updateHeight();
+    _updateHeight();
 }
 
-void TimetableGrid::updateHeight() {
+void TimetableGrid::_updateHeight() {
     if (_fill) {
         _scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _scroll->setMinimumHeight(0);

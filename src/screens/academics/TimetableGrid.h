@@ -43,10 +43,10 @@ protected:
 
 private:
     // Takes the narrow or the full columns for the present width; true when that changed.
-    bool takeWidth();
+    bool _takeWidth();
     // The width the table gets, a vertical scroll bar left out.
-    int availableWidth() const;
-    void updateHeight();
+    int _availableWidth() const;
+    void _updateHeight();
 
     RecordNames _names;
     QStringList _days;

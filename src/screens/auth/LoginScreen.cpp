@@ -235,8 +235,8 @@ LoginScreen::LoginScreen(const AppContext& context, QWidget* parent)
         ring->hide();
         (button == _staffButton ? _staffRing : _studentRing) = ring;
     }
-    connect(_staffButton, &QPushButton::clicked, this, [this] { _handleStaffLogin(); });
-    connect(_studentButton, &QPushButton::clicked, this, [this] { _handleStudentLogin(); });
+    connect(_staffButton, &QPushButton::clicked, this, [this] { handleStaffLogin(); });
+    connect(_studentButton, &QPushButton::clicked, this, [this] { handleStudentLogin(); });
     connect(&_context.auth, &AuthProvider::changed, this, &LoginScreen::_refreshLoading);
 
     _applyFonts();
@@ -335,11 +335,11 @@ bool LoginScreen::_validateStudent() {
     return ok;
 }
 
-QCoro::Task<void> LoginScreen::_handleStaffLogin() {
+QCoro::Task<void> LoginScreen::handleStaffLogin() {
     if (!_validateStaff())
         co_return;
     if (!NetworkInfo::instance().isConnected()) {
-        _showInternetRequiredDialog();
+        showInternetRequiredDialog();
         co_return;
     }
     const QString code = _staffSchoolCode.edit->text();
@@ -356,11 +356,11 @@ QCoro::Task<void> LoginScreen::_handleStaffLogin() {
                    AppToast::Kind::Error);
 }
 
-QCoro::Task<void> LoginScreen::_handleStudentLogin() {
+QCoro::Task<void> LoginScreen::handleStudentLogin() {
     if (!_validateStudent())
         co_return;
     if (!NetworkInfo::instance().isConnected()) {
-        _showInternetRequiredDialog();
+        showInternetRequiredDialog();
         co_return;
     }
     QPointer<LoginScreen> self(this);
@@ -374,7 +374,7 @@ QCoro::Task<void> LoginScreen::_handleStudentLogin() {
                    AppToast::Kind::Error);
 }
 
-void LoginScreen::_showInternetRequiredDialog() {
+void LoginScreen::showInternetRequiredDialog() {
     AlertDialog::Options options;
     options.objectName = QStringLiteral("internetRequiredDialog");
     options.icon = QStringLiteral("wifi_off");

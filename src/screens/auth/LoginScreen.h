@@ -32,9 +32,9 @@ public:
     int currentTab() const { return _currentTab; }
     void setCurrentTab(int index);
 
-    QCoro::Task<void> _handleStaffLogin();
-    QCoro::Task<void> _handleStudentLogin();
-    void _showInternetRequiredDialog();
+    QCoro::Task<void> handleStaffLogin();
+    QCoro::Task<void> handleStudentLogin();
+    void showInternetRequiredDialog();
 
 protected:
     bool event(QEvent* event) override;

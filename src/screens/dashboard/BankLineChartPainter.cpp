@@ -32,7 +32,7 @@ double BankLineChartPainter::xAt(int month, const QSizeF& size) const {
     return DashboardChartScale::plotLeft + month * step;
 }
 
-QList<QPointF> BankLineChartPainter::points(const QList<double>& series, const QSizeF& size) const {
+QList<QPointF> BankLineChartPainter::_points(const QList<double>& series, const QSizeF& size) const {
     QList<QPointF> out;
     if (series.isEmpty())
         return out;
@@ -41,8 +41,8 @@ QList<QPointF> BankLineChartPainter::points(const QList<double>& series, const Q
     return out;
 }
 
-void BankLineChartPainter::_drawSeries(QPainter& painter, const QList<QPointF>& points, const QColor& color,
-                                       double plotHeight, double width) {
+void BankLineChartPainter::drawSeries(QPainter& painter, const QList<QPointF>& points, const QColor& color,
+                                      double plotHeight, double width) {
     if (points.isEmpty())
         return;
     QPainterPath curve(points.first());
@@ -98,8 +98,8 @@ void BankLineChartPainter::paint(QPainter& painter, const QSizeF& size) const {
         painter.drawText(QRectF(x - w / 2, size.height() - 20, w, metrics.height()),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, names.at(i));
     }
-    _drawSeries(painter, depositPoints(size), depositColor, h, size.width());
-    _drawSeries(painter, withdrawalPoints(size), withdrawalColor, h, size.width());
+    drawSeries(painter, depositPoints(size), depositColor, h, size.width());
+    drawSeries(painter, withdrawalPoints(size), withdrawalColor, h, size.width());
     painter.restore();
 }
 

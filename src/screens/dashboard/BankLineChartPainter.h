@@ -32,15 +32,15 @@ public:
     QStringList monthLabels() const { return DashboardChartScale::monthLabels(months); }
     // The x of month i.
     double xAt(int month, const QSizeF& size) const;
-    QList<QPointF> depositPoints(const QSizeF& size) const { return points(depositData, size); }
-    QList<QPointF> withdrawalPoints(const QSizeF& size) const { return points(withdrawalData, size); }
+    QList<QPointF> depositPoints(const QSizeF& size) const { return _points(depositData, size); }
+    QList<QPointF> withdrawalPoints(const QSizeF& size) const { return _points(withdrawalData, size); }
 
     // Curve, gradient area, line and point markers of one series.
-    static void _drawSeries(QPainter& painter, const QList<QPointF>& points, const QColor& color,
-                            double plotHeight, double width);
+    static void drawSeries(QPainter& painter, const QList<QPointF>& points, const QColor& color,
+                           double plotHeight, double width);
 
 private:
-    QList<QPointF> points(const QList<double>& series, const QSizeF& size) const;
+    QList<QPointF> _points(const QList<double>& series, const QSizeF& size) const;
 
     DashboardChartScale _scale;
 };

@@ -22,16 +22,16 @@ void DashboardAspectGrid::addWidget(QWidget* widget) {
     _cells.append(widget);
     widget->show();
     updateGeometry();
-    place();
+    _place();
 }
 
 void DashboardAspectGrid::setMostSpareHeight(int px) {
     _mostSpare = px;
     updateGeometry();
-    place();
+    _place();
 }
 
-int DashboardAspectGrid::contentHeight(int cellWidth) const {
+int DashboardAspectGrid::_contentHeight(int cellWidth) const {
     int needed = 0;
     for (const auto& cell : _cells)
         if (cell)
@@ -46,7 +46,7 @@ QSize DashboardAspectGrid::cellSize(int width) const {
     const double ratio = _ratio(width);
     int height = int(std::round(ratio > 0 ? cellWidth / ratio : cellWidth));
     if (_mostSpare >= 0) {
-        const int content = contentHeight(int(std::floor(cellWidth)));
+        const int content = _contentHeight(int(std::floor(cellWidth)));
         height = std::clamp(height, content, content + _mostSpare);
     }
     return {int(std::floor(cellWidth)), height};
@@ -74,7 +74,7 @@ void DashboardAspectGrid::resizeEvent(QResizeEvent* event) {
     // The size hint follows the width: let the parent layout ask again for the new height.
     if (event->oldSize().width() != width())
         updateGeometry();
-    place();
+    _place();
 }
 
 bool DashboardAspectGrid::event(QEvent* event) {
@@ -82,12 +82,12 @@ bool DashboardAspectGrid::event(QEvent* event) {
         // A cell's content changed its height (a text, the font scale): the rows may follow it.
         if (_mostSpare >= 0 && heightForWidth(width()) != height())
             updateGeometry();
-        place();
+        _place();
     }
     return QWidget::event(event);
 }
 
-void DashboardAspectGrid::place() {
+void DashboardAspectGrid::_place() {
     const int w = width();
     const int columns = std::max(1, _columns(w));
     const double cellWidth = std::max(0.0, (w - _spacing * (columns - 1)) / double(columns));

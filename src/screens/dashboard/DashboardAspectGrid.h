@@ -37,9 +37,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void place();
+    void _place();
     // The height the tallest cell's content needs at a cell width.
-    int contentHeight(int cellWidth) const;
+    int _contentHeight(int cellWidth) const;
 
     Columns _columns;
     Ratio _ratio;

@@ -127,7 +127,7 @@ DashboardScreen::DashboardScreen(const AppContext& context, QWidget* parent)
     _refreshIndicator->hide();
     _contentLayout->addWidget(_refreshIndicator, 0, Qt::AlignHCenter);
     _header = new AppPageHeader(QStringLiteral("School Dashboard"), QString(), _content);
-    _header->setOnExport([this] { _exportDashboardSummaryCsv(currentFigures()); });
+    _header->setOnExport([this] { exportDashboardSummaryCsv(currentFigures()); });
     _header->setOnAction([this] { requestRoute(DashboardRules::newAdmission().route); },
                          QStringLiteral("New Admission"), QStringLiteral("person_add"));
     _contentLayout->addWidget(_header);
@@ -148,7 +148,7 @@ DashboardScreen::DashboardScreen(const AppContext& context, QWidget* parent)
 
 DashboardScreen::~DashboardScreen() = default;
 
-QString DashboardScreen::_formatCurrency(const Json& value, bool showDecimals) {
+QString DashboardScreen::formatCurrency(const Json& value, bool showDecimals) {
     return DashboardSummary::formatCurrency(value, showDecimals);
 }
 
@@ -967,12 +967,12 @@ QWidget* DashboardScreen::_buildQueueCard(const View& view) {
     return frame;
 }
 
-void DashboardScreen::_exportDashboardSummaryCsv(const DashboardFigures& figures) {
+void DashboardScreen::exportDashboardSummaryCsv(const DashboardFigures& figures) {
     const QString school = DashboardSummary::schoolName(_context.data.school());
-    _showCsvExportPreview(DashboardSummary::itemCount(figures), DashboardSummary::csv(school, figures));
+    showCsvExportPreview(DashboardSummary::itemCount(figures), DashboardSummary::csv(school, figures));
 }
 
-AppModalDialog* DashboardScreen::_showCsvExportPreview(int itemCount, const QString& csv) {
+AppModalDialog* DashboardScreen::showCsvExportPreview(int itemCount, const QString& csv) {
     TextPreviewDialog::Options o;
     o.context = this;
     o.name = QStringLiteral("dashboardCsv");

@@ -41,7 +41,7 @@ public:
     ~DashboardScreen() override;
 
     // Rupees with Indian digit grouping (see DashboardSummary::formatCurrency).
-    static QString _formatCurrency(const Json& value, bool showDecimals = true);
+    static QString formatCurrency(const Json& value, bool showDecimals = true);
 
     // The figures as the cache and the store give them now.
     DashboardFigures currentFigures() const;
@@ -54,8 +54,8 @@ public:
     bool rebuildPending() const;
 
     // Builds the CSV summary of these figures and opens its preview.
-    void _exportDashboardSummaryCsv(const DashboardFigures& figures);
-    AppModalDialog* _showCsvExportPreview(int itemCount, const QString& csv);
+    void exportDashboardSummaryCsv(const DashboardFigures& figures);
+    AppModalDialog* showCsvExportPreview(int itemCount, const QString& csv);
 
     QScrollArea* scrollArea() const { return _scroll; }
     AppPageHeader* pageHeader() const { return _header; }

@@ -26,12 +26,12 @@ bool DashboardSplitRow::isSideBySide() const {
     return DashboardRules::sideBySide(width());
 }
 
-int DashboardSplitRow::firstWidth(int width) const {
+int DashboardSplitRow::_firstWidth(int width) const {
     const int room = std::max(0, width - DashboardRules::gap);
     return room * _firstShare / std::max(1, _firstShare + _secondShare);
 }
 
-int DashboardSplitRow::heightOf(const QWidget* widget, int width) {
+int DashboardSplitRow::_heightOf(const QWidget* widget, int width) {
     if (!widget)
         return 0;
     const int h = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
@@ -40,11 +40,11 @@ int DashboardSplitRow::heightOf(const QWidget* widget, int width) {
 
 int DashboardSplitRow::heightForWidth(int width) const {
     if (DashboardRules::sideBySide(width)) {
-        const int a = firstWidth(width);
+        const int a = _firstWidth(width);
         const int b = width - DashboardRules::gap - a;
-        return std::max(heightOf(_first, a), heightOf(_second, b));
+        return std::max(_heightOf(_first, a), _heightOf(_second, b));
     }
-    return heightOf(_first, width) + DashboardRules::gap + heightOf(_second, width);
+    return _heightOf(_first, width) + DashboardRules::gap + _heightOf(_second, width);
 }
 
 QSize DashboardSplitRow::sizeHint() const {
@@ -61,31 +61,31 @@ void DashboardSplitRow::resizeEvent(QResizeEvent* event) {
     // The size hint follows the width: let the parent layout ask again for the new height.
     if (event->oldSize().width() != width())
         updateGeometry();
-    place();
+    _place();
 }
 
 bool DashboardSplitRow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) {
         updateGeometry();
-        place();
+        _place();
     }
     return QWidget::event(event);
 }
 
-void DashboardSplitRow::place() {
+void DashboardSplitRow::_place() {
     const int w = width();
     if (DashboardRules::sideBySide(w)) {
-        const int a = firstWidth(w);
+        const int a = _firstWidth(w);
         const int b = w - DashboardRules::gap - a;
         if (_first)
-            _first->setGeometry(0, 0, a, heightOf(_first, a));
+            _first->setGeometry(0, 0, a, _heightOf(_first, a));
         if (_second)
-            _second->setGeometry(a + DashboardRules::gap, 0, b, heightOf(_second, b));
+            _second->setGeometry(a + DashboardRules::gap, 0, b, _heightOf(_second, b));
         return;
     }
-    const int h = heightOf(_first, w);
+    const int h = _heightOf(_first, w);
     if (_first)
         _first->setGeometry(0, 0, w, h);
     if (_second)
-        _second->setGeometry(0, h + DashboardRules::gap, w, heightOf(_second, w));
+        _second->setGeometry(0, h + DashboardRules::gap, w, _heightOf(_second, w));
 }

@@ -25,9 +25,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void place();
-    int firstWidth(int width) const;
-    static int heightOf(const QWidget* widget, int width);
+    void _place();
+    int _firstWidth(int width) const;
+    static int _heightOf(const QWidget* widget, int width);
 
     QPointer<QWidget> _first;
     QPointer<QWidget> _second;

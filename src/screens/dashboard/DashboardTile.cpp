@@ -13,7 +13,7 @@ DashboardTile::DashboardTile(std::function<void()> onClick, int radius, QWidget*
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_StyledBackground, true);
-    setHovered(false);
+    _setHovered(false);
 }
 
 void DashboardTile::click() {
@@ -22,7 +22,7 @@ void DashboardTile::click() {
         _onClick();
 }
 
-void DashboardTile::setHovered(bool hovered) {
+void DashboardTile::_setHovered(bool hovered) {
     setStyleSheet(AppTheme::css(
         QStringLiteral("DashboardTile { background: %1; border: 1px solid %2; border-radius: %3px; }"
                        "DashboardTile:focus { border: 1px solid @indigo300; }")
@@ -61,11 +61,11 @@ void DashboardTile::keyPressEvent(QKeyEvent* event) {
 }
 
 void DashboardTile::enterEvent(QEnterEvent* event) {
-    setHovered(true);
+    _setHovered(true);
     QFrame::enterEvent(event);
 }
 
 void DashboardTile::leaveEvent(QEvent* event) {
-    setHovered(false);
+    _setHovered(false);
     QFrame::leaveEvent(event);
 }

@@ -25,7 +25,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void setHovered(bool hovered);
+    void _setHovered(bool hovered);
 
     std::function<void()> _onClick;
     int _radius = 12;

@@ -40,12 +40,12 @@ double IncomeExpenseBarPainter::barWidth(const QSizeF& size) const {
     return std::min((slotWidth(size) - 12) / 2, 14.0);
 }
 
-double IncomeExpenseBarPainter::groupCentre(int month, const QSizeF& size) const {
+double IncomeExpenseBarPainter::_groupCentre(int month, const QSizeF& size) const {
     const double s = slotWidth(size);
     return DashboardChartScale::plotLeft + month * s + s / 2;
 }
 
-QRectF IncomeExpenseBarPainter::bar(double left, double value, const QSizeF& size) const {
+QRectF IncomeExpenseBarPainter::_bar(double left, double value, const QSizeF& size) const {
     const double height = value / _scale.top() * DashboardChartScale::plotHeight(size);
     const double width = barWidth(size);
     if (!(height > 0) || !(width > 0))
@@ -57,15 +57,15 @@ QRectF IncomeExpenseBarPainter::bar(double left, double value, const QSizeF& siz
 QRectF IncomeExpenseBarPainter::incomeBar(int month, const QSizeF& size) const {
     if (month < 0 || month >= _scale.count())
         return {};
-    const double c = groupCentre(month, size);
-    return bar(c - barWidth(size) - 2, DashboardChartScale::valueAt(incomeData, month), size);
+    const double c = _groupCentre(month, size);
+    return _bar(c - barWidth(size) - 2, DashboardChartScale::valueAt(incomeData, month), size);
 }
 
 QRectF IncomeExpenseBarPainter::expenseBar(int month, const QSizeF& size) const {
     if (month < 0 || month >= _scale.count())
         return {};
-    const double c = groupCentre(month, size);
-    return bar(c + 2, DashboardChartScale::valueAt(expenseData, month), size);
+    const double c = _groupCentre(month, size);
+    return _bar(c + 2, DashboardChartScale::valueAt(expenseData, month), size);
 }
 
 void IncomeExpenseBarPainter::paint(QPainter& painter, const QSizeF& size) const {
@@ -92,7 +92,7 @@ void IncomeExpenseBarPainter::paint(QPainter& painter, const QSizeF& size) const
         if (!ex.isNull())
             painter.fillPath(topRoundedBar(ex, 4), expense);
         painter.setPen(labelColor);
-        const double c = groupCentre(i, size);
+        const double c = _groupCentre(i, size);
         painter.drawText(QRectF(c - s / 2, size.height() - 20, s, metrics.height()),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, names.at(i));
         painter.setPen(Qt::NoPen);

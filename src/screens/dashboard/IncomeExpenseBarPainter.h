@@ -35,8 +35,8 @@ public:
     QRectF expenseBar(int month, const QSizeF& size) const;
 
 private:
-    QRectF bar(double left, double value, const QSizeF& size) const;
-    double groupCentre(int month, const QSizeF& size) const;
+    QRectF _bar(double left, double value, const QSizeF& size) const;
+    double _groupCentre(int month, const QSizeF& size) const;
 
     DashboardChartScale _scale;
 };

@@ -125,11 +125,11 @@ bool MainLayoutScreen::openRoute(const QString& routeKey) {
         qWarning("No route \"%s\" in the navigation table", qPrintable(routeKey));
         return false;
     }
-    _onRouteSelected(route->key, Navigation::title(route->key));
+    onRouteSelected(route->key, Navigation::title(route->key));
     return true;
 }
 
-void MainLayoutScreen::_onRouteSelected(const QString& routeKey, const QString& title) {
+void MainLayoutScreen::onRouteSelected(const QString& routeKey, const QString& title) {
     // Opening a screen (by a click, a key or a link) is the user acting.
     noteUserActivity();
     QString key = routeKey;

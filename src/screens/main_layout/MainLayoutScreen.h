@@ -35,7 +35,7 @@ public:
     bool openRoute(const QString& routeKey);
     // Sets the route and title and shows the page; closes the drawer when it is open. A route of
     // another screen is taken once a shown screen that guards unsaved work agreed (LeaveGuard).
-    void _onRouteSelected(const QString& routeKey, const QString& title);
+    void onRouteSelected(const QString& routeKey, const QString& title);
 
     QString currentRoute() const { return _currentRoute; }
     QString currentTitle() const { return _currentTitle; }

@@ -22,10 +22,10 @@ void OverlayDialog::attachCard(QWidget* card) {
     _card = card;
     if (_window)
         _window->installEventFilter(this);
-    followWindow();
+    _followWindow();
 }
 
-void OverlayDialog::followWindow() {
+void OverlayDialog::_followWindow() {
     if (!_window) {
         resize(sizeWithoutWindow());
         placeCard();
@@ -63,6 +63,6 @@ void OverlayDialog::resizeEvent(QResizeEvent* event) {
 
 bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
-        followWindow();
+        _followWindow();
     return QDialog::eventFilter(watched, event);
 }

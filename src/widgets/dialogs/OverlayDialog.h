@@ -37,7 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void followWindow();
+    void _followWindow();
 
     QPointer<QWidget> _window;
     QWidget* _card = nullptr;

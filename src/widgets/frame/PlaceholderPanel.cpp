@@ -47,17 +47,17 @@ PlaceholderPanel::PlaceholderPanel(const QString& title, QWidget* parent)
 
     outer->addWidget(card);
     outer->addStretch(1);
-    applyFonts();
+    _applyFonts();
 }
 
-void PlaceholderPanel::applyFonts() {
+void PlaceholderPanel::_applyFonts() {
     _heading->setFont(AppTheme::font(20, QFont::Bold));
     _page->setFont(AppTheme::font(14, QFont::DemiBold));
 }
 
 bool PlaceholderPanel::event(QEvent* event) {
     if (event->type() == QEvent::ApplicationFontChange)
-        applyFonts();
+        _applyFonts();
     return QWidget::event(event);
 }
 
@@ -88,7 +88,7 @@ QPushButton* PlaceholderPanel::addLink(const QString& objectName, const QString&
     });
     _buttons.append(button);
     ++_linkCount;
-    arrangeLinks();
+    _arrangeLinks();
     return button;
 }
 
@@ -96,7 +96,7 @@ int PlaceholderPanel::columnsFor(int width) {
     return width < 560 ? 1 : (width < 860 ? 2 : 3);
 }
 
-void PlaceholderPanel::arrangeLinks() {
+void PlaceholderPanel::_arrangeLinks() {
     const int columns = columnsFor(width());
     if (columns == _columns && _links->count() == _buttons.size())
         return;
@@ -109,5 +109,5 @@ void PlaceholderPanel::arrangeLinks() {
 
 void PlaceholderPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    arrangeLinks();
+    _arrangeLinks();
 }

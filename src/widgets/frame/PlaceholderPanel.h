@@ -34,8 +34,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void applyFonts();
-    void arrangeLinks();
+    void _applyFonts();
+    void _arrangeLinks();
 
     QLabel* _heading = nullptr;
     QLabel* _page = nullptr;

@@ -84,7 +84,7 @@ AppPageHeader::AppPageHeader(const QString& title, const QString& subtitle, QWid
         b->setAutoDefault(false);
     }
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    arrange(WidgetMetrics::isMobile(WidgetMetrics::windowWidth(this)));
+    _arrange(WidgetMetrics::isMobile(WidgetMetrics::windowWidth(this)));
 }
 
 void AppPageHeader::setTitle(const QString& title) {
@@ -109,17 +109,17 @@ void AppPageHeader::setOnAction(std::function<void()> onAction, const QString& l
     _actionIcon = icon;
     _action->setText(ButtonParts::mnemonicFree(label));
     _action->setIcon(AppIcons::icon(icon, Qt::white));
-    arrange(_stacked);
+    _arrange(_stacked);
 }
 
 void AppPageHeader::setOnExport(std::function<void()> onExport) {
     _onExport = std::move(onExport);
-    arrange(_stacked);
+    _arrange(_stacked);
 }
 
 void AppPageHeader::setOnImport(std::function<void()> onImport) {
     _onImport = std::move(onImport);
-    arrange(_stacked);
+    _arrange(_stacked);
 }
 
 void AppPageHeader::setExtraActions(const QList<QWidget*>& widgets) {
@@ -136,7 +136,7 @@ void AppPageHeader::setExtraActions(const QList<QWidget*>& widgets) {
             _extras.append(w);
         }
     }
-    arrange(_stacked);
+    _arrange(_stacked);
 }
 
 QList<QWidget*> AppPageHeader::buttons() const {
@@ -158,7 +158,7 @@ QList<QWidget*> AppPageHeader::buttons() const {
     return list;
 }
 
-void AppPageHeader::styleButtons() {
+void AppPageHeader::_styleButtons() {
     const QString outlinedPad = _stacked ? QStringLiteral("8px 10px") : QStringLiteral("10px 14px");
     const QString primaryPad = _stacked ? QStringLiteral("9px 12px") : QStringLiteral("11px 16px");
     const int small = qRound(12.5 * AppTheme::textScale());
@@ -190,11 +190,11 @@ void AppPageHeader::styleButtons() {
     _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
 }
 
-void AppPageHeader::arrange(bool stacked) {
+void AppPageHeader::_arrange(bool stacked) {
     _stacked = stacked;
     _arranged = true;
     delete layout();
-    styleButtons();
+    _styleButtons();
     _export->setVisible(static_cast<bool>(_onExport));
     _import->setVisible(static_cast<bool>(_onImport));
     _action->setVisible(static_cast<bool>(_onAction));
@@ -206,7 +206,7 @@ void AppPageHeader::arrange(bool stacked) {
     titles->addWidget(_title);
     titles->addWidget(_subtitle);
 
-    _wrapped = !stacked && needsWrap(width());
+    _wrapped = !stacked && _needsWrap(width());
     if (!stacked && !_wrapped) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 20);
@@ -240,7 +240,7 @@ void AppPageHeader::arrange(bool stacked) {
     fitHeight(this);
 }
 
-bool AppPageHeader::needsWrap(int width) const {
+bool AppPageHeader::_needsWrap(int width) const {
     const QList<QWidget*> shown = buttons();
     if (shown.isEmpty() || width <= 0)
         return false;
@@ -256,12 +256,12 @@ bool AppPageHeader::needsWrap(int width) const {
 
 void AppPageHeader::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!_stacked && needsWrap(width()) != _wrapped)
-        arrange(false);
+    if (!_stacked && _needsWrap(width()) != _wrapped)
+        _arrange(false);
     fitHeight(this);
 }
 
-void AppPageHeader::watchWindow() {
+void AppPageHeader::_watchWindow() {
     QWidget* window = this->window();
     if (window == _watched) {
         return;
@@ -279,17 +279,17 @@ bool AppPageHeader::eventFilter(QObject* watched, QEvent* event) {
     if (watched == _watched && event->type() == QEvent::Resize) {
         const bool stacked = WidgetMetrics::isMobile(WidgetMetrics::windowWidth(this));
         if (stacked != _stacked) {
-            arrange(stacked);
+            _arrange(stacked);
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void AppPageHeader::showEvent(QShowEvent* event) {
-    watchWindow();
+    _watchWindow();
     const bool stacked = WidgetMetrics::isMobile(WidgetMetrics::windowWidth(this));
     if (stacked != _stacked) {
-        arrange(stacked);
+        _arrange(stacked);
     }
     QWidget::showEvent(event);
 }
@@ -298,13 +298,13 @@ bool AppPageHeader::event(QEvent* event) {
     if (event->type() == QEvent::ApplicationFontChange) {
         // The buttons' text sizes live in their style sheets: set them again at the new scale.
         if (_arranged)
-            arrange(_stacked);
+            _arrange(_stacked);
     } else if (event->type() == QEvent::ParentChange) {
-        watchWindow();
+        _watchWindow();
     } else if (event->type() == QEvent::Resize && window() == this) {
         const bool stacked = WidgetMetrics::isMobile(width());
         if (stacked != _stacked) {
-            arrange(stacked);
+            _arrange(stacked);
         }
     }
     return QWidget::event(event);

@@ -51,10 +51,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void watchWindow();
-    void arrange(bool stacked);
-    bool needsWrap(int width) const;
-    void styleButtons();
+    void _watchWindow();
+    void _arrange(bool stacked);
+    bool _needsWrap(int width) const;
+    void _styleButtons();
 
     QLabel* _title = nullptr;
     QLabel* _subtitle = nullptr;

@@ -105,18 +105,18 @@ public:
     QSize minimumSizeHint() const override { return {0, qMin(maximumHeight(), _body->sizeHint().height())}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { fitBody(); }
+    void resizeEvent(QResizeEvent*) override { _fitBody(); }
     // The links changed size (text scale, labels): take the new height.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == _body && event->type() == QEvent::LayoutRequest) {
             updateGeometry();
-            fitBody();
+            _fitBody();
         }
         return QWidget::eventFilter(watched, event);
     }
 
 private:
-    void fitBody() { _body->setGeometry(0, 0, width(), qMax(height(), _body->sizeHint().height())); }
+    void _fitBody() { _body->setGeometry(0, 0, width(), qMax(height(), _body->sizeHint().height())); }
 
     GroupBody* _body;
 };
@@ -271,7 +271,7 @@ AppSidebar::AppSidebar(const AppContext& context, QString currentRoute, QWidget*
     _buildMenu();
     _refreshUser();
     _applyFonts();
-    _autoExpandActiveGroup();
+    autoExpandActiveGroup();
 }
 
 AppSidebar::~AppSidebar() = default;
@@ -294,7 +294,7 @@ bool AppSidebar::isGroupMarked(const QString& groupKey, const QString& currentRo
     return groupKey == QLatin1String("hrms") && currentRoute.startsWith(QLatin1String("staff_"));
 }
 
-QString AppSidebar::_getInitials(const QString& name) {
+QString AppSidebar::getInitials(const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("U");
@@ -308,10 +308,10 @@ void AppSidebar::setCurrentRoute(const QString& route) {
     if (route == _currentRoute)
         return;
     _currentRoute = route;
-    _autoExpandActiveGroup();
+    autoExpandActiveGroup();
 }
 
-void AppSidebar::_autoExpandActiveGroup() {
+void AppSidebar::autoExpandActiveGroup() {
     const QString group = groupOf(_currentRoute);
     if (!group.isEmpty()) {
         for (auto it = _expandedGroups.begin(); it != _expandedGroups.end(); ++it)
@@ -320,7 +320,7 @@ void AppSidebar::_autoExpandActiveGroup() {
     _refreshMarks();
 }
 
-void AppSidebar::_toggleGroup(const QString& groupKey) {
+void AppSidebar::toggleGroup(const QString& groupKey) {
     const bool wasOpen = _expandedGroups.value(groupKey, false);
     for (auto it = _expandedGroups.begin(); it != _expandedGroups.end(); ++it)
         it.value() = false;
@@ -371,7 +371,7 @@ void AppSidebar::_buildMenu() {
         for (const NavGroup& group : Navigation::staffGroups()) {
             auto* header =
                 new SidebarItem(SidebarItem::Kind::Header, group.key, group.label, group.icon, _menu);
-            connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { _toggleGroup(key); });
+            connect(header, &SidebarItem::clicked, this, [this, key = header->key()] { toggleGroup(key); });
             connect(header, &SidebarItem::moveRequested, this,
                     [this, header](int key) { _moveFocus(header, key); });
             column->addWidget(header);
@@ -490,7 +490,7 @@ void AppSidebar::_showGroupBody(const QString& groupKey, QWidget* body, bool ope
 void AppSidebar::_refreshUser() {
     const QString name = _context.auth.userName();
     const QString role = _context.auth.userRole();
-    _initials->setText(_getInitials(name));
+    _initials->setText(getInitials(name));
     _userName->setText(name.isEmpty() ? QStringLiteral("Admin") : name);
     _userRole->setText(role.isEmpty() ? QStringLiteral("Staff") : role);
 }

@@ -45,10 +45,10 @@ public:
     static bool isLinkMarked(const QString& linkRoute, const QString& currentRoute);
     // Whether a group header is marked for the current route.
     static bool isGroupMarked(const QString& groupKey, const QString& currentRoute);
-    static QString _getInitials(const QString& name);
+    static QString getInitials(const QString& name);
 
-    void _autoExpandActiveGroup();
-    void _toggleGroup(const QString& groupKey);
+    void autoExpandActiveGroup();
+    void toggleGroup(const QString& groupKey);
 
 Q_SIGNALS:
     // A link of the navigation table was chosen.

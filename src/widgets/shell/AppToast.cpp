@@ -44,7 +44,7 @@ AppToast::AppToast(QWidget* window)
     layout->addWidget(_label);
     _timer = new QTimer(this);
     _timer->setSingleShot(true);
-    connect(_timer, &QTimer::timeout, this, &AppToast::next);
+    connect(_timer, &QTimer::timeout, this, &AppToast::_next);
     window->installEventFilter(this);
     hide();
 }
@@ -74,7 +74,7 @@ AppToast* AppToast::_post(QWidget* anyWidgetInWindow, QString shown, Kind kind, 
     if (!toast) {
         toast = new AppToast(host);
     }
-    toast->enqueue({std::move(shown), kind, durationMs > 0 ? durationMs : defaultDurationMs});
+    toast->_enqueue({std::move(shown), kind, durationMs > 0 ? durationMs : defaultDurationMs});
     return toast;
 }
 
@@ -96,9 +96,9 @@ QString AppToast::text() const {
     return _label->text();
 }
 
-void AppToast::enqueue(Message message) {
+void AppToast::_enqueue(Message message) {
     if (!isVisible()) {
-        present(message);
+        _present(message);
         return;
     }
     const bool sameAsShown = _queue.empty() && message.text == text() && message.kind == _kind;
@@ -116,23 +116,23 @@ void AppToast::enqueue(Message message) {
         _timer->start(static_cast<int>(left));
 }
 
-void AppToast::next() {
+void AppToast::_next() {
     if (_queue.empty()) {
         hide();
         return;
     }
     const Message message = _queue.front();
     _queue.pop_front();
-    present(message);
+    _present(message);
     if (!_queue.empty())
         _timer->start(minShownMs);
 }
 
-void AppToast::present(const Message& message) {
+void AppToast::_present(const Message& message) {
     _kind = message.kind;
     _durationMs = message.durationMs;
     _label->setText(message.text);
-    place();
+    _place();
     QWidget::show();
     raise();
     update();
@@ -140,7 +140,7 @@ void AppToast::present(const Message& message) {
     _timer->start(_durationMs);
 }
 
-void AppToast::place() {
+void AppToast::_place() {
     QWidget* host = parentWidget();
     if (!host) {
         return;
@@ -157,7 +157,7 @@ bool AppToast::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
         if (isVisible()) {
-            place();
+            _place();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -173,5 +173,5 @@ void AppToast::paintEvent(QPaintEvent*) {
 
 void AppToast::mousePressEvent(QMouseEvent*) {
     _timer->stop();
-    next();
+    _next();
 }

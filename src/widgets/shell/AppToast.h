@@ -57,10 +57,10 @@ private:
         int durationMs = defaultDurationMs;
     };
     static AppToast* _post(QWidget* anyWidgetInWindow, QString shown, Kind kind, int durationMs);
-    void enqueue(Message message);
-    void present(const Message& message);
-    void next();
-    void place();
+    void _enqueue(Message message);
+    void _present(const Message& message);
+    void _next();
+    void _place();
 
     QLabel* _label = nullptr;
     QTimer* _timer = nullptr;

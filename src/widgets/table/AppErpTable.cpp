@@ -91,7 +91,7 @@ public:
             layout->addWidget(tagLabel);
         }
         if (!locked) {
-            QObject::connect(_check, &QCheckBox::clicked, this, [this] { toggle(); });
+            QObject::connect(_check, &QCheckBox::clicked, this, [this] { _toggle(); });
             setCursor(Qt::PointingHandCursor);
         }
     }
@@ -104,12 +104,12 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            toggle();
+            _toggle();
         }
     }
 
 private:
-    void toggle() {
+    void _toggle() {
         if (_locked || _done) {
             return;
         }
@@ -267,19 +267,19 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
 
 AppErpTable::AppErpTable(QWidget* parent)
     : QWidget(parent) {
-    build();
+    _build();
 }
 
 AppErpTable::AppErpTable(const QString& title, std::vector<AppTableColumn> columns, QWidget* parent)
     : QWidget(parent) {
-    build();
+    _build();
     setTitle(title);
     setColumns(std::move(columns));
 }
 
 AppErpTable::~AppErpTable() = default;
 
-void AppErpTable::build() {
+void AppErpTable::_build() {
     setObjectName(QStringLiteral("AppErpTable"));
     setAttribute(Qt::WA_StyledBackground, false);
     _model = new ErpTableModel(this);
@@ -321,7 +321,7 @@ void AppErpTable::build() {
         }
     });
     _colsButton = new ColumnMenuButton(_header);
-    connect(_colsButton, &QAbstractButton::clicked, this, &AppErpTable::openColumnMenu);
+    connect(_colsButton, &QAbstractButton::clicked, this, &AppErpTable::_openColumnMenu);
     _menu = new QMenu(this);
     _menu->setObjectName(QStringLiteral("columnMenu"));
 
@@ -333,7 +333,7 @@ void AppErpTable::build() {
     _divider->setPalette(dp);
 
     _body = new ErpTableBody(_model, this);
-    _body->onActivate = [this](int row, int column, int item) { activate(row, column, item); };
+    _body->onActivate = [this](int row, int column, int item) { _activate(row, column, item); };
 
     _emptyState = new QWidget(this);
     _emptyState->setObjectName(QStringLiteral("tableEmptyState"));
@@ -374,9 +374,9 @@ void AppErpTable::build() {
     // Until it fills a height, the card is as tall as its rows: spare height given to it would
     // stand empty in its header and footer.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    arrangeHeader(width() >= 680);
-    updateColumns();
-    updateRowsState();
+    _arrangeHeader(width() >= 680);
+    _updateColumns();
+    _updateRowsState();
 }
 
 // ---- properties ----
@@ -463,14 +463,14 @@ void AppErpTable::setHeaderTrailing(QWidget* widget) {
         widget->setParent(_header);
         widget->show();
     }
-    arrangeHeader(_oneLineHeader);
+    _arrangeHeader(_oneLineHeader);
 }
 
 void AppErpTable::setColumns(std::vector<AppTableColumn> columns) {
     _model->setColumns(std::move(columns));
-    fitKeptColumns();
-    updateColumns();
-    updateRowsState();
+    _fitKeptColumns();
+    _updateColumns();
+    _updateRowsState();
 }
 
 const std::vector<AppTableColumn>& AppErpTable::columns() const {
@@ -489,13 +489,13 @@ void AppErpTable::setRows(std::vector<Json> rows) {
 
 void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices) {
     _model->setRows(std::move(list), std::move(indices));
-    if (fitKeptColumns() || _fill)
-        updateColumns(); // the kept columns' widths, or the vertical bar, may have changed
+    if (_fitKeptColumns() || _fill)
+        _updateColumns(); // the kept columns' widths, or the vertical bar, may have changed
     else
-        updateRowsState();
+        _updateRowsState();
 }
 
-bool AppErpTable::fitKeptColumns() {
+bool AppErpTable::_fitKeptColumns() {
     // The texts of the columns that tell the rows apart are never cut: such a column is as wide
     // as the texts of the first rows need (at most twice the width it asks for), and the table
     // scrolls sideways when they do not fit. The pinned actions are as wide as their buttons need
@@ -553,7 +553,7 @@ void AppErpTable::setOnAction(std::function<void(const AppTableAction&)> onActio
 }
 
 void AppErpTable::setVisibleColumnsChoice(VisibleSet choice) {
-    chooseColumns(std::move(choice));
+    _chooseColumns(std::move(choice));
 }
 
 std::vector<int> AppErpTable::visibleColumnIndices() const {
@@ -566,7 +566,7 @@ QString AppErpTable::columnsButtonText() const {
 
 void AppErpTable::setClosingRows(int rows) {
     _closingRows = std::max(0, rows);
-    updateRowsState();
+    _updateRowsState();
 }
 
 QString AppErpTable::footerText() const {
@@ -621,29 +621,29 @@ QSize AppErpTable::sizeHint() const {
 
 void AppErpTable::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    applyWidth(width());
+    _applyWidth(width());
 }
 
 void AppErpTable::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    applyWidth(width(), true);
+    _applyWidth(width(), true);
 }
 
 bool AppErpTable::event(QEvent* event) {
     // The column widths follow the text scale: lay the columns out again at the new one.
     if (event->type() == QEvent::ApplicationFontChange && _headerArranged)
-        applyWidth(width(), true);
+        _applyWidth(width(), true);
     return QWidget::event(event);
 }
 
-void AppErpTable::applyWidth(int w, bool force) {
+void AppErpTable::_applyWidth(int w, bool force) {
     if (w == _appliedWidth && !force) {
         return;
     }
     _appliedWidth = w;
     const bool oneLine = w >= 680;
     if (oneLine != _oneLineHeader || !_headerArranged) {
-        arrangeHeader(oneLine);
+        _arrangeHeader(oneLine);
     }
     const bool narrow = w < 650;
     _footer->layout()->setContentsMargins(narrow ? 12 : 16, narrow ? 8 : 10, narrow ? 12 : 16,
@@ -651,12 +651,12 @@ void AppErpTable::applyWidth(int w, bool force) {
     _footerBrand->setVisible(w >= 400);
     _body->setIconPx(WidgetMetrics::iconSize(WidgetMetrics::windowWidth(this), 16));
     fitTitle(_title, _oneLineHeader, w);
-    fitKeptColumns(); // the buttons' icons follow the window
-    updateColumns();
+    _fitKeptColumns(); // the buttons' icons follow the window
+    _updateColumns();
     updateGeometry(); // the header's height at this width (see sizeHint)
 }
 
-void AppErpTable::arrangeHeader(bool oneLine) {
+void AppErpTable::_arrangeHeader(bool oneLine) {
     _oneLineHeader = oneLine;
     _headerArranged = true;
     delete _header->layout();
@@ -698,7 +698,7 @@ void AppErpTable::arrangeHeader(bool oneLine) {
     _search->setVisible(_searchEnabled);
 }
 
-void AppErpTable::updateColumns() {
+void AppErpTable::_updateColumns() {
     const auto& cols = columns();
     const double w = width();
     _visible = visibleColumnIndices(cols, _visibleColumns, w);
@@ -721,10 +721,10 @@ void AppErpTable::updateColumns() {
     _colsButton->setText(QStringLiteral("Cols (%1/%2)").arg(_visible.size()).arg(cols.size()));
     _colsButton->updateGeometry();
     _colsButton->setVisible(!cols.empty());
-    updateRowsState();
+    _updateRowsState();
 }
 
-void AppErpTable::updateRowsState() {
+void AppErpTable::_updateRowsState() {
     const int rows = _model->rowCount();
     const bool empty = rows == 0;
     _body->setVisible(!empty);
@@ -757,7 +757,7 @@ void AppErpTable::paintEvent(QPaintEvent*) {
 
 // ---- column menu ----
 
-void AppErpTable::openColumnMenu() {
+void AppErpTable::_openColumnMenu() {
     const auto& cols = columns();
     if (cols.empty()) {
         return;
@@ -778,7 +778,7 @@ void AppErpTable::openColumnMenu() {
     reset->setCursor(Qt::PointingHandCursor);
     connect(reset, &QPushButton::clicked, this, [this] {
         _menu->close();
-        chooseColumns(std::nullopt);
+        _chooseColumns(std::nullopt);
     });
     titleLayout->addWidget(reset);
     auto* titleAction = new QWidgetAction(_menu);
@@ -801,7 +801,7 @@ void AppErpTable::openColumnMenu() {
                 next.insert(i);
             }
             _menu->close();
-            chooseColumns(next);
+            _chooseColumns(next);
         };
         auto* entry =
             new ColumnMenuEntry(cols[static_cast<size_t>(i)].label, checked, locked, tag, toggle, _menu);
@@ -813,14 +813,14 @@ void AppErpTable::openColumnMenu() {
     _menu->popup(_colsButton->mapToGlobal(QPoint(0, _colsButton->height() + 4)));
 }
 
-void AppErpTable::chooseColumns(VisibleSet choice) {
+void AppErpTable::_chooseColumns(VisibleSet choice) {
     _visibleColumns = std::move(choice);
-    updateColumns();
+    _updateColumns();
 }
 
 // ---- actions ----
 
-void AppErpTable::activate(int row, int column, int item) {
+void AppErpTable::_activate(int row, int column, int item) {
     AppTableCell cell = _model->cell(row, column);
     const AppCellItem* target = nullptr;
     if (item >= 0) {

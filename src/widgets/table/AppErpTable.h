@@ -167,15 +167,15 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void build();
-    void applyWidth(int width, bool force = false);
-    void arrangeHeader(bool oneLine);
-    void updateColumns();
-    void updateRowsState();
-    bool fitKeptColumns(); // true when a width changed
-    void openColumnMenu();
-    void chooseColumns(VisibleSet choice);
-    void activate(int row, int column, int item);
+    void _build();
+    void _applyWidth(int width, bool force = false);
+    void _arrangeHeader(bool oneLine);
+    void _updateColumns();
+    void _updateRowsState();
+    bool _fitKeptColumns(); // true when a width changed
+    void _openColumnMenu();
+    void _chooseColumns(VisibleSet choice);
+    void _activate(int row, int column, int item);
 
     ErpTableModel* _model = nullptr;
     ErpTableBody* _body = nullptr;

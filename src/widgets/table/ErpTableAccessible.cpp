@@ -62,7 +62,7 @@ ErpTableAccessible::ErpTableAccessible(ErpTableBody* body)
     : QAccessibleWidget(body, QAccessible::Table) {}
 
 ErpTableAccessible::~ErpTableAccessible() {
-    clearCells();
+    _clearCells();
 }
 
 QAccessibleInterface* ErpTableAccessible::factory(const QString& className, QObject* object) {
@@ -75,7 +75,7 @@ ErpTableBody* ErpTableAccessible::body() const {
     return qobject_cast<ErpTableBody*>(object());
 }
 
-std::vector<int> ErpTableAccessible::shownColumns() const {
+std::vector<int> ErpTableAccessible::_shownColumns() const {
     std::vector<int> out;
     if (ErpTableBody* b = body())
         for (const ErpTablePane* pane : {b->contentPane(), b->pinnedPane()})
@@ -85,7 +85,7 @@ std::vector<int> ErpTableAccessible::shownColumns() const {
 }
 
 int ErpTableAccessible::modelColumn(int shown) const {
-    const auto columns = shownColumns();
+    const auto columns = _shownColumns();
     return shown >= 0 && static_cast<size_t>(shown) < columns.size() ? columns[static_cast<size_t>(shown)]
                                                                      : -1;
 }
@@ -103,14 +103,14 @@ QRect ErpTableAccessible::cellRect(int row, int shown) const {
     return {};
 }
 
-void ErpTableAccessible::clearCells() {
+void ErpTableAccessible::_clearCells() {
     for (const auto& [key, id] : _cells)
         QAccessible::deleteAccessibleInterface(id);
     _cells.clear();
 }
 
 int ErpTableAccessible::columnCount() const {
-    return static_cast<int>(shownColumns().size());
+    return static_cast<int>(_shownColumns().size());
 }
 
 int ErpTableAccessible::rowCount() const {
@@ -205,5 +205,5 @@ QList<QAccessibleInterface*> ErpTableAccessible::selectedCells() const {
 }
 
 void ErpTableAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
-    clearCells();
+    _clearCells();
 }

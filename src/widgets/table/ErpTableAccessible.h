@@ -53,8 +53,8 @@ public:
     QRect cellRect(int row, int shown) const;
 
 private:
-    std::vector<int> shownColumns() const;
-    void clearCells();
+    std::vector<int> _shownColumns() const;
+    void _clearCells();
 
     mutable std::map<std::pair<int, int>, QAccessible::Id> _cells;
 };

@@ -50,7 +50,7 @@ void ErpTablePane::setSlots(std::vector<Slot> slots, double contentWidth) {
     update();
 }
 
-double ErpTablePane::xOffset() const {
+double ErpTablePane::_xOffset() const {
     return _pinned ? 0.0 : static_cast<double>(_body->horizontalBar()->value());
 }
 
@@ -64,7 +64,7 @@ int ErpTablePane::rowAt(double y) const {
 }
 
 int ErpTablePane::slotAt(double x) const {
-    const double cx = x + xOffset();
+    const double cx = x + _xOffset();
     for (size_t i = 0; i < _slots.size(); ++i) {
         if (cx >= _slots[i].x && cx < _slots[i].x + _slots[i].width) {
             return static_cast<int>(i);
@@ -73,23 +73,23 @@ int ErpTablePane::slotAt(double x) const {
     return -1;
 }
 
-QRectF ErpTablePane::cellBox(int row, const Slot& slot) const {
+QRectF ErpTablePane::_cellBox(int row, const Slot& slot) const {
     const double y = ErpTableBody::headerHeight + row * static_cast<double>(ErpTableBody::rowHeight) -
                      _body->verticalOffset();
-    return {slot.x - xOffset(), y, slot.width, static_cast<double>(ErpTableBody::rowHeight)};
+    return {slot.x - _xOffset(), y, slot.width, static_cast<double>(ErpTableBody::rowHeight)};
 }
 
 QRect ErpTablePane::cellRect(int row, int column) const {
     for (const Slot& slot : _slots) {
         if (slot.column == column) {
-            return cellBox(row, slot).toAlignedRect();
+            return _cellBox(row, slot).toAlignedRect();
         }
     }
     return {};
 }
 
-ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* layoutOut,
-                                      AppTableCell* cellOut) const {
+ErpTablePane::Hit ErpTablePane::_hitAt(const QPointF& pos, CellPainter::Layout* layoutOut,
+                                       AppTableCell* cellOut) const {
     Hit hit;
     const int row = rowAt(pos.y());
     const int slot = slotAt(pos.x());
@@ -102,7 +102,7 @@ ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* l
     AppTableCell cell = _body->model()->cell(row, s.column);
     const auto& column = _body->model()->columns()[static_cast<size_t>(s.column)];
     CellPainter::Layout layout =
-        CellPainter::layout(cell, cellBox(row, s), cell.alignmentOr(column.alignment), _body->iconPx());
+        CellPainter::layout(cell, _cellBox(row, s), cell.alignmentOr(column.alignment), _body->iconPx());
     hit.item = CellPainter::hitTest(layout, pos);
     if (hit.item < 0 && (cell.onPressed || !cell.id.isEmpty())) {
         hit.item = -2;
@@ -110,7 +110,7 @@ ErpTablePane::Hit ErpTablePane::hitAt(const QPointF& pos, CellPainter::Layout* l
     if (layoutOut && cellOut) {
         *cellOut = std::move(cell);
         // The layout points into the cell's items; rebuild it on the moved copy.
-        *layoutOut = CellPainter::layout(*cellOut, cellBox(row, s), cellOut->alignmentOr(column.alignment),
+        *layoutOut = CellPainter::layout(*cellOut, _cellBox(row, s), cellOut->alignmentOr(column.alignment),
                                          _body->iconPx());
     }
     return hit;
@@ -120,7 +120,7 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect clip = event->rect();
     const double w = width();
-    const double xOff = xOffset();
+    const double xOff = _xOffset();
     const auto* model = _body->model();
     const auto& columns = model->columns();
     p.fillRect(clip, Qt::white);
@@ -224,7 +224,7 @@ void ErpTablePane::paintEvent(QPaintEvent* event) {
 }
 
 void ErpTablePane::mouseMoveEvent(QMouseEvent* event) {
-    const Hit hit = hitAt(event->position());
+    const Hit hit = _hitAt(event->position());
     _body->setHoverRow(hit.row);
     if (!(hit == _hover)) {
         _hover = hit;
@@ -243,7 +243,7 @@ void ErpTablePane::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    _pressed = hitAt(event->position());
+    _pressed = _hitAt(event->position());
     update();
     event->accept();
 }
@@ -256,7 +256,7 @@ void ErpTablePane::mouseReleaseEvent(QMouseEvent* event) {
     const Hit pressed = _pressed;
     _pressed = {};
     update();
-    const Hit hit = hitAt(event->position());
+    const Hit hit = _hitAt(event->position());
     if (hit == pressed && hit.item != -1 && _body->onActivate) {
         _body->onActivate(hit.row, hit.column, hit.item);
     }
@@ -291,7 +291,7 @@ bool ErpTablePane::event(QEvent* event) {
         auto* help = static_cast<QHelpEvent*>(event);
         CellPainter::Layout layout;
         AppTableCell cell;
-        const Hit hit = hitAt(help->pos(), &layout, &cell);
+        const Hit hit = _hitAt(help->pos(), &layout, &cell);
         QString tip;
         if (hit.row >= 0) {
             const int item = CellPainter::hitTest(layout, help->pos());
@@ -485,7 +485,7 @@ void ErpTableBody::setFillHeight(bool fill) {
     updateGeometry();
 }
 
-void ErpTableBody::repaintPanes() {
+void ErpTableBody::_repaintPanes() {
     _content->update();
     _pinned->update();
 }
@@ -497,8 +497,8 @@ void ErpTableBody::setCurrentRow(int row, bool reveal) {
         _focusedButton = -1;
     _currentRow = row;
     if (row >= 0 && reveal)
-        ensureRowVisible(row);
-    repaintPanes();
+        _ensureRowVisible(row);
+    _repaintPanes();
 }
 
 std::vector<ErpTableBody::Button> ErpTableBody::buttons(int row) const {
@@ -524,7 +524,7 @@ std::vector<ErpTableBody::Button> ErpTableBody::buttons(int row) const {
     return out;
 }
 
-void ErpTableBody::ensureRowVisible(int row) {
+void ErpTableBody::_ensureRowVisible(int row) {
     const int top = row * rowHeight;
     if (_fill && _vbar->isVisible()) {
         const int view = std::max(0, _content->height() - headerHeight);
@@ -637,12 +637,12 @@ void ErpTableBody::focusInEvent(QFocusEvent* event) {
         _focusedButton = static_cast<int>(buttons(_currentRow).size()) - 1;
     else if (event->reason() == Qt::TabFocusReason)
         _focusedButton = -1;
-    repaintPanes();
+    _repaintPanes();
 }
 
 void ErpTableBody::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
-    repaintPanes();
+    _repaintPanes();
 }
 
 bool ErpTableBody::focusNextPrevChild(bool next) {
@@ -651,7 +651,7 @@ bool ErpTableBody::focusNextPrevChild(bool next) {
         const int step = _focusedButton + (next ? 1 : -1);
         if (step >= -1 && step < count && !(step == -1 && next)) {
             _focusedButton = step;
-            repaintPanes();
+            _repaintPanes();
             return true;
         }
         _focusedButton = -1;

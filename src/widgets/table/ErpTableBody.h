@@ -53,10 +53,10 @@ private:
         int item = -1; // -2: the cell itself
         bool operator==(const Hit&) const = default;
     };
-    Hit hitAt(const QPointF& pos, CellPainter::Layout* layoutOut = nullptr,
-              AppTableCell* cellOut = nullptr) const;
-    double xOffset() const;
-    QRectF cellBox(int row, const Slot& slot) const;
+    Hit _hitAt(const QPointF& pos, CellPainter::Layout* layoutOut = nullptr,
+               AppTableCell* cellOut = nullptr) const;
+    double _xOffset() const;
+    QRectF _cellBox(int row, const Slot& slot) const;
 
     ErpTableBody* _body;
     bool _pinned;
@@ -145,10 +145,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void ensureRowVisible(int row);
+    void _ensureRowVisible(int row);
     // Lays the content columns out in `room`, narrowing them down to their least widths.
     void _placeContent(double room);
-    void repaintPanes();
+    void _repaintPanes();
 
     ErpTableModel* _model;
     ErpTablePane* _content;

@@ -43,7 +43,7 @@ void FlowLayout::setRowAlignment(Qt::Alignment alignment) {
 }
 
 int FlowLayout::heightForWidth(int width) const {
-    return doLayout(QRect(0, 0, width, 0), false);
+    return _doLayout(QRect(0, 0, width, 0), false);
 }
 
 QSize FlowLayout::minimumSize() const {
@@ -75,7 +75,7 @@ QSize FlowLayout::sizeHint() const {
 
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    doLayout(rect, true);
+    _doLayout(rect, true);
 }
 
 QSize FlowLayout::_itemSize(const QLayoutItem* item, int width) {
@@ -90,7 +90,7 @@ QSize FlowLayout::_itemSize(const QLayoutItem* item, int width) {
     return s;
 }
 
-int FlowLayout::doLayout(const QRect& rect, bool apply) const {
+int FlowLayout::_doLayout(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     struct Run {
         QList<QLayoutItem*> items;

@@ -28,7 +28,7 @@ public:
     void setRowAlignment(Qt::Alignment alignment);
 
 private:
-    int doLayout(const QRect& rect, bool apply) const;
+    int _doLayout(const QRect& rect, bool apply) const;
     // An item's size in a row `width` wide.
     static QSize _itemSize(const QLayoutItem* item, int width);
 
