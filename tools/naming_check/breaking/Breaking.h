@@ -34,8 +34,8 @@ private:
     int _count = 0;
     int total = 0;
     Entry _entries[2]{};
-    void _place(int width,
-                int height);
+    void placeEveryColumnOfTheWholeTable(int widthOfTheWholeTable, int heightOfTheWholeTable,
+                                         int spacingBetween);
 };
 
 struct Plain {
