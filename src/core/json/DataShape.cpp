@@ -42,8 +42,8 @@ DataShape DataShape::records(Rows rows) {
     return DataShape(Kind::records, {}, rows);
 }
 
-DataShape DataShape::view(QStringList members, QStringList required) {
-    return DataShape(Kind::view, std::move(members), Rows::anyRecord, std::move(required));
+DataShape DataShape::view(QStringList members, QStringList required, Rows rows) {
+    return DataShape(Kind::view, std::move(members), rows, std::move(required));
 }
 
 DataShape DataShape::recordsOr(QStringList members, Rows rows, QStringList required) {
@@ -73,6 +73,12 @@ bool DataShape::accepts(const Json& value) const {
         return readsAsRecords(value, _rows);
     case Kind::view:
         if (!value.is_object())
+            return false;
+        if (_rows == Rows::withId &&
+            std::any_of(_members.cbegin(), _members.cend(), [&value, this](const QString& name) {
+                const auto it = value.find(toStd(name));
+                return it != value.end() && it->is_array() && !isRecordList(*it, _rows);
+            }))
             return false;
         if (!_required.isEmpty())
             return std::all_of(_required.cbegin(), _required.cend(), [&value](const QString& name) {

@@ -22,8 +22,9 @@ public:
     static DataShape records(Rows rows = Rows::anyRecord);
     // One object: empty (nothing to show), or holding at least one of `members` (not null). With
     // `required`, an object holding every one of them (not null): a view that shows figures from
-    // them never shows an answer without them (an empty object included) as zeros.
-    static DataShape view(QStringList members, QStringList required = {});
+    // them never shows an answer without them (an empty object included) as zeros. With
+    // Rows::withId, a member holding a list holds records with ids (the view's rows are edited by id).
+    static DataShape view(QStringList members, QStringList required = {}, Rows rows = Rows::anyRecord);
     // An array of records, or an object holding at least one of `members` as a list of records, and
     // every one of `required` as such a list. With Rows::withId a row without an id is no record.
     static DataShape recordsOr(QStringList members, Rows rows = Rows::anyRecord, QStringList required = {});

@@ -73,7 +73,9 @@ const QHash<QString, DataShape>& shapes() {
         table.insert(systemSettings,
                      view({"school", "admission_setting", "employee_setting", "payment_settings",
                            "id_card_settings", "admin_otp_enabled", "staff_otp_enabled"}));
-        table.insert(systemBin, view({"deleted_students", "deleted_staff", "cancelled_receipts"}));
+        table.insert(systemBin,
+                     DataShape::view(names({"deleted_students", "deleted_staff", "cancelled_receipts"}), {},
+                                     DataShape::Rows::withId));
         table.insert(reportsMeta, view({"classes", "sections", "departments", "staffUsers", "allSubjects"}));
         return table;
     }();

@@ -118,6 +118,10 @@ private Q_SLOTS:
         row("empty finance as a list", financeDashboard, "[]", false);
         row("a bin of rows", systemBin, R"([{"id":1}])", false);
         row("a bin of one empty row", systemBin, "[{}]", false);
+        // The bin's rows are restored and deleted by id: rows without one are no records.
+        row("bin rows without ids", systemBin, R"({"deleted_students":[{"id":null,"name":"A"}]})", false);
+        row("bin rows with ids", systemBin,
+            R"({"deleted_students":[{"id":4,"name":"A"}],"deleted_staff":[]})", true);
         row("text", reportsMeta, R"("meta")", false);
     }
     void views() {
