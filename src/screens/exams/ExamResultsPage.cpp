@@ -18,6 +18,7 @@
 #include "widgets/page/InfoCard.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ElidedLabel.h"
@@ -57,28 +58,17 @@ bool published(const Json& exam) {
 
 AppCellItem resultBadge(const QString& status) {
     if (status == QLatin1String("Pass"))
-        return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
-                                 QColor(AppColors::green700));
+        return StatusPill::cell(QStringLiteral("PASSED"), Tone::Green);
     if (status == QLatin1String("Compartment"))
-        return AppCellItem::pill(QStringLiteral("COMPARTMENT"), QColor(AppColors::amber100),
-                                 QColor(AppColors::amber700));
+        return StatusPill::cell(QStringLiteral("COMPARTMENT"), Tone::Amber);
     if (status == QLatin1String("Pending"))
-        return AppCellItem::pill(QStringLiteral("PENDING"), QColor(AppColors::slate100),
-                                 QColor(AppColors::slate600));
-    return AppCellItem::pill(QStringLiteral("FAILED"), QColor(AppColors::red100), QColor(AppColors::red700));
+        return StatusPill::cell(QStringLiteral("PENDING"), Tone::Grey);
+    return StatusPill::cell(QStringLiteral("FAILED"), Tone::Red);
 }
 
 AppCellItem gradePill(const QString& grade) {
     const QString g = grade.toUpper();
-    if (g == QLatin1String("A1") || g == QLatin1String("A+") || g == QLatin1String("A"))
-        return AppCellItem::pill(g, QColor(AppColors::green100), QColor(AppColors::green700));
-    if (g == QLatin1String("A2") || g == QLatin1String("B+") || g == QLatin1String("B"))
-        return AppCellItem::pill(g, QColor(AppColors::blue50), QColor(AppColors::blue700));
-    if (g == QLatin1String("C1") || g == QLatin1String("C2") || g == QLatin1String("C"))
-        return AppCellItem::pill(g, QColor(AppColors::orange100), QColor(AppColors::orange800));
-    if (g == QLatin1String("D"))
-        return AppCellItem::pill(g, QColor(AppColors::amber100), QColor(AppColors::amber700));
-    return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
+    return StatusPill::cell(g, MarksheetRoster::gradeTone(g));
 }
 
 const JsonPtr& emptyList() {

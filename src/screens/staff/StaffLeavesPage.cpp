@@ -21,6 +21,7 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/DetailParts.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
@@ -56,11 +57,10 @@ QString staffLabel(const Json& r) {
 }
 
 AppCellItem statusPill(const QString& status) {
-    if (status == QLatin1String("Approved"))
-        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700), 6);
-    if (status == QLatin1String("Pending"))
-        return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700), 6);
-    return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700), 6);
+    const Tone tone = status == QLatin1String("Approved")  ? Tone::Green
+                      : status == QLatin1String("Pending") ? Tone::Amber
+                                                           : Tone::Red;
+    return StatusPill::cell(status, tone, 6);
 }
 
 } // namespace
@@ -163,13 +163,9 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
         AppTableColumn(QStringLiteral("Leave Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
             std::vector<AppCellItem> items{AppCellItem::label(StaffLeaves::typeName(r))};
             const QString paid = StaffLeaves::paidText(r);
-            if (paid == QLatin1String("Paid"))
+            if (!paid.isEmpty())
                 items.push_back(
-                    AppCellItem::pill(paid, QColor(AppColors::green100), QColor(AppColors::green700), 6)
-                        .withSize(11));
-            else if (!paid.isEmpty())
-                items.push_back(
-                    AppCellItem::pill(paid, QColor(AppColors::amber100), QColor(AppColors::amber700), 6)
+                    StatusPill::cell(paid, paid == QLatin1String("Paid") ? Tone::Green : Tone::Amber, 6)
                         .withSize(11));
             return AppTableCell::row(std::move(items));
         }));
