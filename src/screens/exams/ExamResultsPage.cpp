@@ -15,6 +15,7 @@
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/InfoCard.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
@@ -116,9 +117,8 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     setBody(body);
-    QFrame* filters = PageParts::whiteCard(QStringLiteral("resultsFilters"));
+    auto* filters = new FilterCard(QStringLiteral("resultsFilters"), 650);
     column->addWidget(filters);
-    auto* filterRow = new QHBoxLayout(filters);
     const QStringList captions{QStringLiteral("Select Examination"), QStringLiteral("Select Class"),
                                QStringLiteral("Section (Optional)")};
     const QStringList names{QStringLiteral("resultsExam"), QStringLiteral("resultsClass"),
@@ -127,9 +127,8 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
         _filters[i] = new ExamsFilter(
             names[i], captions[i], [this, i](const std::optional<QString>& value) { _choose(i, value); },
             filters);
-        filterRow->addWidget(_filters[i], 1);
+        filters->addField(_filters[i], {}, 1);
     }
-    new WidthSwitch(filters, filterRow, 650);
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
     _toolbar = toolbar;

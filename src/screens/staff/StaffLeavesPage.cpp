@@ -20,6 +20,7 @@
 #include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/DetailParts.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
@@ -90,10 +91,7 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QFrame* card = PageParts::whiteCard(QStringLiteral("leaveFilterCard"));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto* card = new FilterCard(QStringLiteral("leaveFilterCard"), 720);
     _staff = new JsonComboBox();
     _staff->setObjectName(QStringLiteral("leaveStaffFilter"));
     // A school's whole staff: sized without measuring every name, each entry one line.
@@ -112,14 +110,13 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     for (int m = 1; m <= 12; ++m)
         _month->addEntry(QLocale(QLocale::English).monthName(m), Json(m));
     _year = FormParts::lineEdit(QStringLiteral("leaveYearFilter"), state().leaveYear);
-    QPushButton* clear = PageParts::button(QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"),
-                                           QStringLiteral("clear"), PageParts::ButtonLook::Outlined, {});
-    row->addWidget(PageParts::labelled(QStringLiteral("Staff Member"), _staff), 3);
-    row->addWidget(PageParts::labelled(QStringLiteral("Status"), _status), 2);
-    row->addWidget(PageParts::labelled(QStringLiteral("Month"), _month), 2);
-    row->addWidget(PageParts::labelled(QStringLiteral("Year"), _year), 2);
-    row->addWidget(clear, 0, Qt::AlignBottom);
-    new WidthSwitch(card, row, 720);
+    card->addField(_staff, QStringLiteral("Staff Member"), 3);
+    card->addField(_status, QStringLiteral("Status"));
+    card->addField(_month, QStringLiteral("Month"));
+    card->addField(_year, QStringLiteral("Year"));
+    card->setButtons(
+        {}, {QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"), QStringLiteral("clear"), {}});
+    QPushButton* clear = card->resetButton();
     column->addWidget(card);
 
     connect(_staff, &JsonComboBox::activated, this, [this] {
