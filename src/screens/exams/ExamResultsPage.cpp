@@ -118,6 +118,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->setSpacing(12);
     setBody(body);
     auto* filters = new FilterCard(QStringLiteral("resultsFilters"), 650);
+    filters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(filters);
     const QStringList captions{QStringLiteral("Select Examination"), QStringLiteral("Select Class"),
                                QStringLiteral("Section (Optional)")};

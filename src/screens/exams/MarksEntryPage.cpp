@@ -86,6 +86,7 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* pickers = new FilterCard(QStringLiteral("marksPickers"), 650);
+    pickers->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QStringList captions{QStringLiteral("1. Select Examination"), QStringLiteral("2. Select Class"),
                                QStringLiteral("3. Section (Optional)"), QStringLiteral("4. Select Subject")};
     const QStringList names{QStringLiteral("marksExam"), QStringLiteral("marksClass"),
