@@ -1,5 +1,6 @@
 #include "services/AuthService.h"
 
+#include "core/json/Record.h"
 #include "core/network/ApiClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/LocalStorage.h"
@@ -22,17 +23,9 @@ QString valueText(const Json& value) {
 }
 
 // The member of the answer, else of its "data" object; null when neither has it.
-Json sessionMember(const Json& answer, const char* key) {
-    auto it = answer.find(key);
-    if (it != answer.end() && !it->is_null())
-        return *it;
-    const auto data = answer.find("data");
-    if (data != answer.end() && data->is_object()) {
-        it = data->find(key);
-        if (it != data->end())
-            return *it;
-    }
-    return nullptr;
+const Json& sessionMember(const Json& answer, const char* key) {
+    const Json& own = Record::value(answer, key);
+    return own.is_null() ? Record::value(Record::value(answer, "data"), key) : own;
 }
 
 } // namespace

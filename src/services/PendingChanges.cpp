@@ -13,17 +13,12 @@
 
 namespace {
 
-QString member(const Json& entry, const char* key) {
-    const Json& value = Record::value(entry, key);
-    return value.is_string() ? toQString(value.get<std::string>()) : Record::id(value);
-}
-
 // The id of the record an update or deletion names.
 Json targetId(const Json& entry, const Json& payload) {
     const Json& id = Record::value(payload, "id");
     if (!Record::id(id).isEmpty())
         return id;
-    QString path = member(entry, "endpoint");
+    QString path = Record::idOf(entry, {"endpoint"});
     path = path.left(path.indexOf(u'?'));
     const QString last = path.mid(path.lastIndexOf(u'/') + 1);
     return toStd(QUrl::fromPercentEncoding(last.toUtf8()));
@@ -54,9 +49,9 @@ Json PendingChanges::overFetched(const QString& key, Json fetched, const QString
     bool ofList = false;
     for (auto& queued : LocalStorage::getSyncQueueEntries()) {
         const Json& entry = queued.entry;
-        if (member(entry, "user_id") != user || member(entry, "school_id") != school)
+        if (Record::idOf(entry, {"user_id"}) != user || Record::idOf(entry, {"school_id"}) != school)
             continue;
-        const bool names = member(entry, "cache_key") == key;
+        const bool names = Record::idOf(entry, {"cache_key"}) == key;
         if (names || ChangeEffects::keys(Record::value(entry, "effects")).contains(key)) {
             ofList = ofList || names;
             changes.push_back(std::move(queued.entry));
@@ -76,10 +71,10 @@ Json PendingChanges::overFetched(const QString& key, Json fetched, const QString
                        : Json(*RecordList::of(std::make_shared<const Json>(std::move(fetched))));
     for (const Json& entry : changes) {
         ChangeEffects::apply(records, Record::value(entry, "effects"), key, true);
-        if (member(entry, "cache_key") != key)
+        if (Record::idOf(entry, {"cache_key"}) != key)
             continue;
-        const QString method = member(entry, "method").toUpper();
-        const QString localId = member(entry, "local_id");
+        const QString method = Record::idOf(entry, {"method"}).toUpper();
+        const QString localId = Record::idOf(entry, {"local_id"});
         Json body = shownBody(entry);
         if (method == QLatin1String("POST") && !localId.isEmpty()) {
             const Json id = toStd(localId);

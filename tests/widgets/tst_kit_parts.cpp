@@ -387,6 +387,9 @@ private Q_SLOTS:
         QTest::newRow("blue") << Tone::Blue << AppColors::blue50 << AppColors::blue700;
         QTest::newRow("grey") << Tone::Grey << AppColors::slate100 << AppColors::slate600;
         QTest::newRow("neutral") << Tone::Neutral << AppColors::slate100 << AppColors::slate600;
+        QTest::newRow("orange") << Tone::Orange << AppColors::orange100 << AppColors::orange700;
+        QTest::newRow("dark slate") << Tone::DarkSlate << AppColors::slate700 << AppColors::white;
+        QTest::newRow("solid red") << Tone::SolidRed << AppColors::red600 << AppColors::white;
     }
     void statusPillByTone() {
         QFETCH(Tone, tone);
@@ -403,6 +406,12 @@ private Q_SLOTS:
         QVERIFY(label->styleSheet().contains(QStringLiteral("color: ") + AppTheme::cssColor(foreground)));
         QVERIFY(
             label->styleSheet().contains(QStringLiteral("background: ") + AppTheme::cssColor(background)));
+        // The outlined badge keeps the pill's colours and adds the tone's border.
+        const AppCellItem badge = StatusPill::badge(QStringLiteral("B+"), tone, 6);
+        QCOMPARE(badge.background, QColor::fromRgba(background));
+        QCOMPARE(badge.color, QColor::fromRgba(foreground));
+        QCOMPARE(badge.border, StatusPill::border(tone));
+        QCOMPARE(badge.weight, 700);
     }
     // A chip group marks one chip, the first that carries the value; a click chooses its chip
     // (a chosen chip stays chosen) and reports the chip's value.

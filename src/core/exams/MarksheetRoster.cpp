@@ -139,14 +139,14 @@ Tone gradeTone(const QString& shownGrade) {
     static const QStringList blue{QStringLiteral("A2"), QStringLiteral("B+"), QStringLiteral("B")};
     static const QStringList orange{QStringLiteral("C1"), QStringLiteral("C2"), QStringLiteral("C")};
     if (green.contains(shownGrade))
-        return Tone::green;
+        return Tone::Green;
     if (blue.contains(shownGrade))
-        return Tone::blue;
+        return Tone::Blue;
     if (orange.contains(shownGrade))
-        return Tone::orange;
+        return Tone::Orange;
     if (shownGrade == QLatin1String("D"))
-        return Tone::amber;
-    return Tone::red;
+        return Tone::Amber;
+    return Tone::Red;
 }
 
 QString statusText(const Json& status) {
@@ -163,12 +163,12 @@ QString statusText(const Json& status) {
 Tone statusTone(const Json& status) {
     const QString shown = statusText(status);
     if (shown == QLatin1String("PASSED"))
-        return Tone::green;
+        return Tone::Green;
     if (shown == QLatin1String("COMPARTMENT"))
-        return Tone::amber;
+        return Tone::Amber;
     if (shown == QLatin1String("FAILED"))
-        return Tone::red;
-    return Tone::slate;
+        return Tone::Red;
+    return Tone::Grey;
 }
 
 std::optional<qint64> wholeNumber(const Json& id) {

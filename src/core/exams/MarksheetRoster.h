@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QHash>
 #include <QString>
@@ -50,7 +51,6 @@ QString totalText(const Json& result);
 QString percentText(const Json& result);
 
 // Colour bands of grades and results.
-enum class Tone { green, blue, orange, amber, red, slate };
 // The grade as shown ("-" when missing), upper-cased, and its band.
 QString gradeText(const Json& grade);
 Tone gradeTone(const QString& shownGrade);

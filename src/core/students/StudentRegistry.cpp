@@ -27,9 +27,9 @@ StudentRegistry::Pill StudentRegistry::statusPill(const Json& student) {
     if (status == QLatin1String("Inactive"))
         tone = Tone::Amber;
     else if (status == QLatin1String("Promoted"))
-        tone = Tone::LightBlue;
+        tone = Tone::Sky;
     else if (status == QLatin1String("Transferred"))
-        tone = Tone::LightRed;
+        tone = Tone::Red;
     else if (status == QLatin1String("Suspended"))
         tone = Tone::DarkSlate;
     else if (status == QLatin1String("Failed"))

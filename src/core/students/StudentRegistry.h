@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
@@ -22,7 +23,6 @@ public:
     // The status pill: its text and colour. An offline-pending record reads "Offline" (amber);
     // otherwise the stored status (exact, case-sensitive match picks the colour; anything else,
     // "Active" included, is green).
-    enum class Tone { Green, Amber, LightBlue, LightRed, DarkSlate, SolidRed };
     struct Pill {
         QString text;
         Tone tone;

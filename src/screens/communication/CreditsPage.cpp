@@ -17,6 +17,7 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/CardRow.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QGraphicsOpacityEffect>
@@ -58,11 +59,10 @@ bool wellFormed(const Json& overview) {
 }
 
 AppCellItem statusPill(const QString& status) {
-    if (status == QLatin1String("Approved"))
-        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700));
-    if (status == QLatin1String("Rejected"))
-        return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700));
-    return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700));
+    const Tone tone = status == QLatin1String("Approved")   ? Tone::Green
+                      : status == QLatin1String("Rejected") ? Tone::Red
+                                                            : Tone::Amber;
+    return StatusPill::cell(status, tone);
 }
 
 AppCellItem channelPill(const QString& channel) {

@@ -15,9 +15,11 @@
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/InfoCard.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ElidedLabel.h"
@@ -57,28 +59,17 @@ bool published(const Json& exam) {
 
 AppCellItem resultBadge(const QString& status) {
     if (status == QLatin1String("Pass"))
-        return AppCellItem::pill(QStringLiteral("PASSED"), QColor(AppColors::green100),
-                                 QColor(AppColors::green700));
+        return StatusPill::cell(QStringLiteral("PASSED"), Tone::Green);
     if (status == QLatin1String("Compartment"))
-        return AppCellItem::pill(QStringLiteral("COMPARTMENT"), QColor(AppColors::amber100),
-                                 QColor(AppColors::amber700));
+        return StatusPill::cell(QStringLiteral("COMPARTMENT"), Tone::Amber);
     if (status == QLatin1String("Pending"))
-        return AppCellItem::pill(QStringLiteral("PENDING"), QColor(AppColors::slate100),
-                                 QColor(AppColors::slate600));
-    return AppCellItem::pill(QStringLiteral("FAILED"), QColor(AppColors::red100), QColor(AppColors::red700));
+        return StatusPill::cell(QStringLiteral("PENDING"), Tone::Grey);
+    return StatusPill::cell(QStringLiteral("FAILED"), Tone::Red);
 }
 
 AppCellItem gradePill(const QString& grade) {
     const QString g = grade.toUpper();
-    if (g == QLatin1String("A1") || g == QLatin1String("A+") || g == QLatin1String("A"))
-        return AppCellItem::pill(g, QColor(AppColors::green100), QColor(AppColors::green700));
-    if (g == QLatin1String("A2") || g == QLatin1String("B+") || g == QLatin1String("B"))
-        return AppCellItem::pill(g, QColor(AppColors::blue50), QColor(AppColors::blue700));
-    if (g == QLatin1String("C1") || g == QLatin1String("C2") || g == QLatin1String("C"))
-        return AppCellItem::pill(g, QColor(AppColors::orange100), QColor(AppColors::orange800));
-    if (g == QLatin1String("D"))
-        return AppCellItem::pill(g, QColor(AppColors::amber100), QColor(AppColors::amber700));
-    return AppCellItem::pill(g, QColor(AppColors::red100), QColor(AppColors::red700));
+    return StatusPill::cell(g, MarksheetRoster::gradeTone(g));
 }
 
 const JsonPtr& emptyList() {
@@ -126,9 +117,9 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     setBody(body);
-    QFrame* filters = PageParts::whiteCard(QStringLiteral("resultsFilters"));
+    auto* filters = new FilterCard(QStringLiteral("resultsFilters"), 650);
+    filters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(filters);
-    auto* filterRow = new QHBoxLayout(filters);
     const QStringList captions{QStringLiteral("Select Examination"), QStringLiteral("Select Class"),
                                QStringLiteral("Section (Optional)")};
     const QStringList names{QStringLiteral("resultsExam"), QStringLiteral("resultsClass"),
@@ -137,9 +128,8 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
         _filters[i] = new ExamsFilter(
             names[i], captions[i], [this, i](const std::optional<QString>& value) { _choose(i, value); },
             filters);
-        filterRow->addWidget(_filters[i], 1);
+        filters->addField(_filters[i], {}, 1);
     }
-    new WidthSwitch(filters, filterRow, 650);
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
     _toolbar = toolbar;

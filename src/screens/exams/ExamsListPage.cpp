@@ -14,6 +14,7 @@
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -30,13 +31,14 @@ namespace {
 
 AppCellItem examStatusBadge(const QString& status) {
     const QString label = statusLabel(status);
+    Tone tone = Tone::Sky;
     if (label == QLatin1String("Published"))
-        return AppCellItem::pill(label, QColor(AppColors::purple100), QColor(AppColors::purple700));
-    if (label == QLatin1String("Completed"))
-        return AppCellItem::pill(label, QColor(AppColors::green100), QColor(AppColors::green700));
-    if (label == QLatin1String("Ongoing"))
-        return AppCellItem::pill(label, QColor(AppColors::amber100), QColor(AppColors::amber700));
-    return AppCellItem::pill(label, QColor(AppColors::sky100), QColor(AppColors::sky700));
+        tone = Tone::Purple;
+    else if (label == QLatin1String("Completed"))
+        tone = Tone::Green;
+    else if (label == QLatin1String("Ongoing"))
+        tone = Tone::Amber;
+    return StatusPill::cell(label, tone);
 }
 
 } // namespace

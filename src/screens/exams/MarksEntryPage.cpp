@@ -14,6 +14,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
 
@@ -84,8 +85,8 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    QFrame* pickers = PageParts::whiteCard(QStringLiteral("marksPickers"));
-    auto* pickerRow = new QHBoxLayout(pickers);
+    auto* pickers = new FilterCard(QStringLiteral("marksPickers"), 650);
+    pickers->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     const QStringList captions{QStringLiteral("1. Select Examination"), QStringLiteral("2. Select Class"),
                                QStringLiteral("3. Section (Optional)"), QStringLiteral("4. Select Subject")};
     const QStringList names{QStringLiteral("marksExam"), QStringLiteral("marksClass"),
@@ -93,9 +94,8 @@ MarksEntryPage::MarksEntryPage(ExamsScreen& screen)
     for (int i = 0; i < 4; ++i) {
         _filters[i] = new ExamsFilter(names[i], captions[i],
                                       [this, i](const std::optional<QString>& value) { _choose(i, value); });
-        pickerRow->addWidget(_filters[i], 1);
+        pickers->addField(_filters[i], {}, 1);
     }
-    new WidthSwitch(pickers, pickerRow, 650);
     column->addWidget(pickers);
 
     _message = PageParts::wrappedLabel(QString(), 13, 500, QStringLiteral("slate600"));

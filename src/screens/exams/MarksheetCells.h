@@ -7,12 +7,6 @@
 // Table cells of mark sheet results that the examinations pages share.
 namespace MarksheetCells {
 
-struct Colors {
-    QColor text;
-    QColor fill;
-    QColor border;
-};
-Colors colorsOf(MarksheetRoster::Tone tone);
 // The grade, upper-cased ("-" when none), in a pill coloured by its band.
 AppCellItem gradePill(const Json& grade);
 // "PASSED", "COMPARTMENT", "FAILED" or "Pending" in a rounded badge.

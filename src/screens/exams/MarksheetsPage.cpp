@@ -16,6 +16,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/InfoCard.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"
@@ -191,22 +192,17 @@ MarksheetsPage::MarksheetsPage(ExamsScreen& screen)
     column->setSpacing(14);
     setBody(body);
 
-    QFrame* filters = whiteCard(QStringLiteral("marksheetsFilters"));
+    auto* filters = new FilterCard(QStringLiteral("marksheetsFilters"), 650);
     column->addWidget(filters);
-    auto* filterRow = new QHBoxLayout(filters);
-    filterRow->setContentsMargins(16, 14, 16, 14);
-    filterRow->setSpacing(14);
     _examBox = new JsonComboBox();
     _examBox->setObjectName(QStringLiteral("marksheetsExam"));
     _classBox = new JsonComboBox();
     _classBox->setObjectName(QStringLiteral("marksheetsClass"));
     _sectionBox = new JsonComboBox();
     _sectionBox->setObjectName(QStringLiteral("marksheetsSection"));
-    filterRow->addWidget(labelled(QStringLiteral("SELECT EXAMINATION"), _examBox), 1, Qt::AlignBottom);
-    filterRow->addWidget(labelled(QStringLiteral("SELECT CLASS"), _classBox), 1, Qt::AlignBottom);
-    filterRow->addWidget(labelled(QStringLiteral("SECTION (OPTIONAL)"), _sectionBox), 1, Qt::AlignBottom);
-    auto* filterSwitch = new WidthSwitch(filters, filterRow, 650);
-    filterSwitch->setSpacings(14, 12);
+    filters->addField(_examBox, QStringLiteral("SELECT EXAMINATION"), 1);
+    filters->addField(_classBox, QStringLiteral("SELECT CLASS"), 1);
+    filters->addField(_sectionBox, QStringLiteral("SECTION (OPTIONAL)"), 1);
 
     connect(_examBox, &JsonComboBox::activated, this, [this](int index) {
         const Json exam = _examBox->valueAt(index);

@@ -20,7 +20,9 @@
 #include "widgets/forms/TypedDateField.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/DetailParts.h"
+#include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
@@ -56,11 +58,10 @@ QString staffLabel(const Json& r) {
 }
 
 AppCellItem statusPill(const QString& status) {
-    if (status == QLatin1String("Approved"))
-        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700), 6);
-    if (status == QLatin1String("Pending"))
-        return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber700), 6);
-    return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700), 6);
+    const Tone tone = status == QLatin1String("Approved")  ? Tone::Green
+                      : status == QLatin1String("Pending") ? Tone::Amber
+                                                           : Tone::Red;
+    return StatusPill::cell(status, tone, 6);
 }
 
 } // namespace
@@ -90,10 +91,7 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QFrame* card = PageParts::whiteCard(QStringLiteral("leaveFilterCard"));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto* card = new FilterCard(QStringLiteral("leaveFilterCard"), 720);
     _staff = new JsonComboBox();
     _staff->setObjectName(QStringLiteral("leaveStaffFilter"));
     // A school's whole staff: sized without measuring every name, each entry one line.
@@ -112,14 +110,13 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     for (int m = 1; m <= 12; ++m)
         _month->addEntry(QLocale(QLocale::English).monthName(m), Json(m));
     _year = FormParts::lineEdit(QStringLiteral("leaveYearFilter"), state().leaveYear);
-    QPushButton* clear = PageParts::button(QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"),
-                                           QStringLiteral("clear"), PageParts::ButtonLook::Outlined, {});
-    row->addWidget(PageParts::labelled(QStringLiteral("Staff Member"), _staff), 3);
-    row->addWidget(PageParts::labelled(QStringLiteral("Status"), _status), 2);
-    row->addWidget(PageParts::labelled(QStringLiteral("Month"), _month), 2);
-    row->addWidget(PageParts::labelled(QStringLiteral("Year"), _year), 2);
-    row->addWidget(clear, 0, Qt::AlignBottom);
-    new WidthSwitch(card, row, 720);
+    card->addField(_staff, QStringLiteral("Staff Member"), 3);
+    card->addField(_status, QStringLiteral("Status"));
+    card->addField(_month, QStringLiteral("Month"));
+    card->addField(_year, QStringLiteral("Year"));
+    card->setButtons(
+        {}, {QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"), QStringLiteral("clear"), {}});
+    QPushButton* clear = card->resetButton();
     column->addWidget(card);
 
     connect(_staff, &JsonComboBox::activated, this, [this] {
@@ -163,13 +160,9 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
         AppTableColumn(QStringLiteral("Leave Type"), 190).withCell([](const Json& r, const AppTableRowInfo&) {
             std::vector<AppCellItem> items{AppCellItem::label(StaffLeaves::typeName(r))};
             const QString paid = StaffLeaves::paidText(r);
-            if (paid == QLatin1String("Paid"))
+            if (!paid.isEmpty())
                 items.push_back(
-                    AppCellItem::pill(paid, QColor(AppColors::green100), QColor(AppColors::green700), 6)
-                        .withSize(11));
-            else if (!paid.isEmpty())
-                items.push_back(
-                    AppCellItem::pill(paid, QColor(AppColors::amber100), QColor(AppColors::amber700), 6)
+                    StatusPill::cell(paid, paid == QLatin1String("Paid") ? Tone::Green : Tone::Amber, 6)
                         .withSize(11));
             return AppTableCell::row(std::move(items));
         }));

@@ -9,6 +9,7 @@
 #include "screens/students/StudentsScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/forms/ChoicePill.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
@@ -98,10 +99,7 @@ QPushButton* tabButton(const QString& name, const QString& text, const QString& 
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(AppTheme::font(13, QFont::DemiBold));
-    button->setStyleSheet(AppTheme::css(QStringLiteral(
-        "QPushButton { background: transparent; color: @slate600; border: none; border-radius: 8px; "
-        "padding: 10px 14px; } QPushButton:checked { background: @primary; color: @white; "
-        "font-weight: 700; }")));
+    button->setStyleSheet(PageParts::segmentCss());
     return button;
 }
 

@@ -17,6 +17,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/FilterCard.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
 
@@ -156,10 +157,7 @@ void IssueCertificatesPage::_buildTable() {
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const StudentRegistry::Pill pill = StudentRegistry::statusPill(r);
-            return AppTableCell(
-                AppCellItem::pill(pill.text.toUpper(), toneBackground(pill.tone), toneForeground(pill.tone))
-                    .semiBold()
-                    .withSize(11.5));
+            return AppTableCell(StatusPill::cell(pill.text.toUpper(), pill.tone).semiBold().withSize(11.5));
         }));
     columns.push_back(
         RecordActions::columnOf(240, Qt::AlignRight | Qt::AlignVCenter, [this](const Json& record, int) {

@@ -27,6 +27,7 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
@@ -515,10 +516,7 @@ void StudentDirectoryPage::_buildTable() {
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const StudentRegistry::Pill pill = StudentRegistry::statusPill(r);
-            return AppTableCell(
-                AppCellItem::pill(pill.text, toneBackground(pill.tone), toneForeground(pill.tone))
-                    .semiBold()
-                    .withSize(11.5));
+            return AppTableCell(StatusPill::cell(pill.text, pill.tone).semiBold().withSize(11.5));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Fee"), 110)

@@ -55,39 +55,4 @@ QPushButton* makeButton(const QString& name, const QString& text, const QString&
     return PageParts::button(name, text, icon, look, {9, false});
 }
 
-QColor toneBackground(StudentRegistry::Tone tone) {
-    switch (tone) {
-    case StudentRegistry::Tone::Amber:
-        return QColor(AppColors::amber100);
-    case StudentRegistry::Tone::LightBlue:
-        return QColor(AppColors::sky100);
-    case StudentRegistry::Tone::LightRed:
-        return QColor(AppColors::red100);
-    case StudentRegistry::Tone::DarkSlate:
-        return QColor(AppColors::slate700);
-    case StudentRegistry::Tone::SolidRed:
-        return QColor(AppColors::red600);
-    case StudentRegistry::Tone::Green:
-        break;
-    }
-    return QColor(AppColors::green100);
-}
-
-QColor toneForeground(StudentRegistry::Tone tone) {
-    switch (tone) {
-    case StudentRegistry::Tone::Amber:
-        return QColor(AppColors::amber800);
-    case StudentRegistry::Tone::LightBlue:
-        return QColor(AppColors::sky700);
-    case StudentRegistry::Tone::LightRed:
-        return QColor(AppColors::red800);
-    case StudentRegistry::Tone::DarkSlate:
-    case StudentRegistry::Tone::SolidRed:
-        return QColor(AppColors::white);
-    case StudentRegistry::Tone::Green:
-        break;
-    }
-    return QColor(AppColors::green800);
-}
-
 } // namespace StudentsParts

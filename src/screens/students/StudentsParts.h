@@ -22,10 +22,6 @@ using ButtonLook = PageParts::ButtonLook;
 
 QPushButton* makeButton(const QString& name, const QString& text, const QString& icon, ButtonLook look);
 
-// The colours of a status pill.
-QColor toneBackground(StudentRegistry::Tone tone);
-QColor toneForeground(StudentRegistry::Tone tone);
-
 // Runs `step` on `context` after the next frame (PageParts::afterNextFrame), one step of a context
 // a frame: steps queued together run in turn, each after the frame the one before it asked for.
 void oneStepPerFrame(QObject* context, std::function<void()> step);

@@ -21,6 +21,14 @@ QString pillCss(bool checked) {
 
 } // namespace
 
+QString segmentCss() {
+    return AppTheme::css(QStringLiteral(
+        "QPushButton { border: none; border-radius: 8px; padding: 8px 14px; color: @textSecondary; "
+        "background: transparent; }"
+        "QPushButton:hover { background: @slate100; }"
+        "QPushButton:checked { background: @primary; color: @surface; font-weight: 700; }"));
+}
+
 QPushButton* choicePill(const QString& name, const QString& text) {
     auto* pill = new QPushButton(text);
     pill->setObjectName(name);

@@ -10,4 +10,8 @@ namespace PageParts {
 // while checked.
 QPushButton* choicePill(const QString& name, const QString& text);
 
+// The style sheet of a tab-like segment of a strip: plain, a light hover, and filled primary with bold
+// white text while checked.
+QString segmentCss();
+
 } // namespace PageParts

@@ -3,6 +3,7 @@
 #include "core/utils/Responsive.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/forms/ChoicePill.h"
 #include "widgets/frame/PlaceholderPage.h"
 #include "widgets/frame/PlaceholderPanel.h"
 #include "widgets/frame/SubPage.h"
@@ -22,15 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString pillStyle() {
-    return QStringLiteral("QPushButton { border: none; border-radius: 8px; padding: 8px 14px; color: %1; "
-                          "background: transparent; }"
-                          "QPushButton:hover { background: %2; }"
-                          "QPushButton:checked { background: %3; color: %4; font-weight: 700; }")
-        .arg(QColor(AppColors::textSecondary).name(), QColor(AppColors::slate100).name(),
-             QColor(AppColors::primary).name(), QColor(AppColors::surface).name());
-}
 
 const char* const kPillStrip = "pillStrip";
 
@@ -137,7 +129,7 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     auto* row = new QHBoxLayout(pills);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const QString style = pillStyle();
+    const QString style = PageParts::segmentCss();
     for (const Pill& spec : _pillSpecs) {
         const QString key = spec.key;
         auto* pill = new PillButton(spec.label, pills);

@@ -24,6 +24,12 @@ QString token(Tone tone) {
         return QStringLiteral("amber600");
     case Tone::Grey:
         return QStringLiteral("slate600");
+    case Tone::Orange:
+        return QStringLiteral("orange700");
+    case Tone::DarkSlate:
+        return QStringLiteral("slate700");
+    case Tone::SolidRed:
+        return QStringLiteral("red600");
     case Tone::Neutral:
         break;
     }
@@ -50,7 +56,12 @@ QColor tint(Tone tone) {
         return QColor(AppColors::sky50);
     case Tone::Amber:
         return QColor(AppColors::amber50);
+    case Tone::Orange:
+        return QColor(AppColors::orange100);
+    case Tone::SolidRed:
+        return QColor(AppColors::red50);
     case Tone::Grey:
+    case Tone::DarkSlate:
     case Tone::Neutral:
         break;
     }
@@ -80,11 +91,36 @@ PillColors pillColors(Tone tone) {
         return {AppColors::sky100, AppColors::sky700};
     case Tone::Amber:
         return {AppColors::amber100, AppColors::amber700};
+    case Tone::Orange:
+        return {AppColors::orange100, AppColors::orange700};
+    case Tone::DarkSlate:
+        return {AppColors::slate700, AppColors::white};
+    case Tone::SolidRed:
+        return {AppColors::red600, AppColors::white};
     case Tone::Grey:
     case Tone::Neutral:
         break;
     }
     return {AppColors::slate100, AppColors::slate600};
+}
+
+QRgb borderOf(Tone tone) {
+    switch (tone) {
+    case Tone::Green:
+        return AppColors::green300;
+    case Tone::Blue:
+        return AppColors::blue300;
+    case Tone::Orange:
+        return AppColors::orange300;
+    case Tone::Amber:
+        return AppColors::amber200;
+    case Tone::Red:
+    case Tone::SolidRed:
+        return AppColors::red300;
+    default:
+        break;
+    }
+    return AppColors::slate300;
 }
 
 } // namespace
@@ -95,6 +131,10 @@ QColor background(Tone tone) {
 
 QColor foreground(Tone tone) {
     return QColor::fromRgba(pillColors(tone).foreground);
+}
+
+QColor border(Tone tone) {
+    return QColor::fromRgba(borderOf(tone));
 }
 
 QLabel* label(const QString& text, Tone tone, const QString& name) {
@@ -113,6 +153,14 @@ QLabel* label(const QString& text, Tone tone, const QString& name) {
 
 AppCellItem cell(const QString& text, Tone tone, double radius) {
     return AppCellItem::pill(text, background(tone), foreground(tone), radius);
+}
+
+AppCellItem badge(const QString& text, Tone tone, double radius) {
+    AppCellItem item = cell(text, tone, radius);
+    item.border = border(tone);
+    item.weight = 700;
+    item.fontSize = 12;
+    return item;
 }
 
 } // namespace StatusPill

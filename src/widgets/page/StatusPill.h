@@ -20,10 +20,14 @@ QColor tint(Tone tone);
 // A pill's background and text colours in a tone (grey for Neutral).
 QColor background(Tone tone);
 QColor foreground(Tone tone);
+// The outline of a bordered badge in a tone.
+QColor border(Tone tone);
 
 // A pill label in the tone's pill colours (11, bold), named `name`.
 QLabel* label(const QString& text, Tone tone, const QString& name = {});
 // The same pill in a table cell.
 AppCellItem cell(const QString& text, Tone tone, double radius = -1);
+// The same cell, outlined and bold at 12 (grade bands and results).
+AppCellItem badge(const QString& text, Tone tone, double radius = -1);
 
 } // namespace StatusPill

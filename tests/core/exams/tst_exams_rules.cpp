@@ -144,34 +144,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("grade");
         QTest::addColumn<int>("gradeTone");
         QTest::addColumn<QString>("status");
-        using T = MarksheetRoster::Tone;
+        using T = Tone;
         QTest::newRow("computed")
             << R"({"total_obtained_marks":412.125,"total_max_marks":500,"percentage":82, "overall_grade":"b+","result_status":"Pass"})"
             << "412.13 / 500.00"
             << "82%"
-            << "B+" << int(T::blue) << "PASSED";
+            << "B+" << int(T::Blue) << "PASSED";
         QTest::newRow("one decimal") << R"({"percentage":38.5,"overall_grade":"E","result_status":"Fail"})"
                                      << "Not Computed"
                                      << "38.5%"
-                                     << "E" << int(T::red) << "FAILED";
+                                     << "E" << int(T::Red) << "FAILED";
         QTest::newRow("whole real")
             << R"({"total_obtained_marks":77,"percentage":40.0,"overall_grade":"A1", "result_status":"Compartment"})"
             << "Not Computed"
             << "40%"
-            << "A1" << int(T::green) << "COMPARTMENT";
+            << "A1" << int(T::Green) << "COMPARTMENT";
         QTest::newRow("lower-case status") << R"({"overall_grade":"d","result_status":"pass"})"
                                            << "Not Computed"
                                            << "-"
-                                           << "D" << int(T::amber) << "Pending";
+                                           << "D" << int(T::Amber) << "Pending";
         QTest::newRow("no result") << "null"
                                    << "Not Computed"
                                    << "-"
-                                   << "-" << int(T::red) << "Pending";
+                                   << "-" << int(T::Red) << "Pending";
         QTest::newRow("text totals")
             << R"({"total_obtained_marks":"77","total_max_marks":"100","overall_grade":"c2"})"
             << "Not Computed"
             << "-"
-            << "C2" << int(T::orange) << "Pending";
+            << "C2" << int(T::Orange) << "Pending";
     }
 
     void rosterCells() {

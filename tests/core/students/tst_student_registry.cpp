@@ -279,12 +279,9 @@ private Q_SLOTS:
         QCOMPARE(StudentRegistry::admissionText(j("{}")), QStringLiteral("—"));
         QCOMPARE(StudentRegistry::rollLine(j(R"({"roll_no":"7"})")), QStringLiteral("Roll: 7"));
         QCOMPARE(StudentRegistry::rollLine(j("{}")), QStringLiteral("Roll: —"));
-        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"inactive"})")).tone,
-                 StudentRegistry::Tone::Green);
-        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"Inactive"})")).tone,
-                 StudentRegistry::Tone::Amber);
-        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"Failed"})")).tone,
-                 StudentRegistry::Tone::SolidRed);
+        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"inactive"})")).tone, Tone::Green);
+        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"Inactive"})")).tone, Tone::Amber);
+        QCOMPARE(StudentRegistry::statusPill(j(R"({"status":"Failed"})")).tone, Tone::SolidRed);
         const auto offline =
             StudentRegistry::statusPill(j(R"({"status":"Failed","is_offline_pending":true})"));
         QCOMPARE(offline.text, QStringLiteral("Offline"));
