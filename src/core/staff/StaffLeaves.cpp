@@ -263,4 +263,16 @@ QString exportCsv(const Json& leaves) {
     return csv.text();
 }
 
+Json applicationBody(const Json& leaveType, const QString& from, const QString& to, const QString& reason,
+                     const Json& staffId) {
+    Json payload = Json::object();
+    payload["leave_type"] = leaveType;
+    payload["from_date"] = toStd(from.trimmed());
+    payload["to_date"] = toStd(to.trimmed());
+    payload["reason"] = toStd(reason.trimmed());
+    if (!staffId.is_null())
+        payload["staff_id"] = staffId;
+    return payload;
+}
+
 } // namespace StaffLeaves

@@ -69,4 +69,9 @@ QString dateRangeError(const QString& from, const QString& to);
 // One line per application; unknown values are empty cells; dates "yyyy-MM-dd".
 QString exportCsv(const Json& leaves);
 
+// The body of a leave application: "leave_type", "from_date", "to_date" and "reason" (texts trimmed),
+// and "staff_id" when a member was chosen (an admin applying for one; null: the signed-in member).
+Json applicationBody(const Json& leaveType, const QString& from, const QString& to, const QString& reason,
+                     const Json& staffId);
+
 } // namespace StaffLeaves

@@ -452,13 +452,9 @@ AppModalDialog* StaffLeavesPage::showApply() {
             return ok;
         },
         [f, s]() -> RecordFormDialog::Action {
-            Json payload = Json::object();
-            payload["leave_type"] = f->type->currentValue();
-            payload["from_date"] = toStd(f->from->text().trimmed());
-            payload["to_date"] = toStd(f->to->text().trimmed());
-            payload["reason"] = toStd(f->reason->text().trimmed());
-            if (f->staff && !f->staff->currentValue().is_null())
-                payload["staff_id"] = f->staff->currentValue();
+            const Json payload =
+                StaffLeaves::applicationBody(f->type->currentValue(), f->from->text(), f->to->text(),
+                                             f->reason->text(), f->staff ? f->staff->currentValue() : Json());
             return RecordFormDialog::storeAction(
                 [s, payload] { return s->staff().applyStaffLeave(payload); },
                 QStringLiteral("Leave application submitted successfully for administration review!"),

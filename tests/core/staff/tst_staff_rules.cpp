@@ -278,6 +278,29 @@ private Q_SLOTS:
         const Json r = Json::parse(record.toStdString());
         QCOMPARE(leave ? StaffLeaves::searchKey(r) : StaffRecord::searchKey(r), key);
     }
+
+    // A leave application's body: texts trimmed, the member named only when one was chosen.
+    void leaveApplicationBody_data() {
+        QTest::addColumn<QByteArray>("staffId");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("own leave") << QByteArray("null")
+                                   << QByteArray(R"({"leave_type":"Casual Leave","from_date":"2026-12-21",)"
+                                                 R"("to_date":"2026-12-22","reason":"Family function"})");
+        QTest::newRow("for a member")
+            << QByteArray("7")
+            << QByteArray(R"({"leave_type":"Casual Leave","from_date":"2026-12-21",)"
+                          R"("to_date":"2026-12-22","reason":"Family function",)"
+                          R"("staff_id":7})");
+    }
+
+    void leaveApplicationBody() {
+        QFETCH(QByteArray, staffId);
+        QFETCH(QByteArray, body);
+        const Json made = StaffLeaves::applicationBody(
+            Json("Casual Leave"), QStringLiteral(" 2026-12-21"), QStringLiteral("2026-12-22 "),
+            QStringLiteral("  Family function "), Json::parse(staffId.toStdString()));
+        QCOMPARE(QByteArray::fromStdString(made.dump()), body);
+    }
 };
 
 QTEST_GUILESS_MAIN(StaffRulesTest)
