@@ -1,5 +1,6 @@
 #include "screens/exams/ExamEditor.h"
 
+#include "core/exams/ExamFormBodies.h"
 #include "core/exams/ExamsRules.h"
 #include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
@@ -185,6 +186,20 @@ QString comboText(const JsonComboBox* box) {
     return value.is_string() ? toQString(value.get<std::string>()) : QString();
 }
 
+// What the form holds, as the body builders read it.
+ExamFormBodies::Values valuesOf(const EditorFields& f) {
+    ExamFormBodies::Values v;
+    v.name = f.name->text();
+    v.code = f.code->text();
+    v.type = comboText(f.type);
+    v.status = f.status ? comboText(f.status) : QString();
+    v.startDate = dateValue(f.start);
+    v.endDate = dateValue(f.end);
+    v.classes = chosenClasses(f);
+    v.description = f.description->toPlainText();
+    return v;
+}
+
 bool validate(const EditorFields& f) {
     const bool named = !f.name->text().trimmed().isEmpty();
     f.nameField->setError(named ? QString() : QStringLiteral("Exam Name is required"));
@@ -217,16 +232,7 @@ AppModalDialog* openCreate(QWidget* context, ExamsScreen& screen) {
         context, texts, f->content, f->error, [f] { return validate(*f); },
         [f, s, guard]() -> RecordFormDialog::Action {
             const QString name = f->name->text().trimmed();
-            Json payload = Json::object();
-            payload["name"] = toStd(name);
-            payload["exam_code"] = toStd(f->code->text().trimmed());
-            payload["exam_type"] = toStd(comboText(f->type));
-            payload["start_date"] = dateValue(f->start);
-            payload["end_date"] = dateValue(f->end);
-            payload["classes"] = chosenClasses(*f);
-            payload["status"] = "Upcoming";
-            payload["marks_count"] = 0;
-            payload["description"] = toStd(f->description->toPlainText().trimmed());
+            const Json payload = ExamFormBodies::createBody(valuesOf(*f));
             auto inner = RecordFormDialog::storeAction(
                 [s, payload] { return s->exams().createExam(payload); },
                 QStringLiteral("Exam \"") + name +
@@ -277,15 +283,7 @@ AppModalDialog* openEdit(QWidget* context, ExamsScreen& screen, const Json& exam
     return RecordFormDialog::open(
         context, texts, f->content, f->error, [f] { return validate(*f); },
         [f, s, guard, exam]() -> RecordFormDialog::Action {
-            Json payload = exam.is_object() ? exam : Json::object();
-            payload["name"] = toStd(f->name->text().trimmed());
-            payload["exam_code"] = toStd(f->code->text().trimmed());
-            payload["exam_type"] = toStd(comboText(f->type));
-            payload["start_date"] = dateValue(f->start);
-            payload["end_date"] = dateValue(f->end);
-            payload["status"] = toStd(comboText(f->status));
-            payload["description"] = toStd(f->description->toPlainText().trimmed());
-            payload["classes"] = chosenClasses(*f);
+            const Json payload = ExamFormBodies::editBody(valuesOf(*f), exam);
             auto inner = RecordFormDialog::recordAction(
                 [s] { return s->exams().exams(); }, exam,
                 [s, payload](int position) { return s->exams().updateExam(position, payload); },
