@@ -7,10 +7,10 @@
 #include "BenchScreen.h"
 #include "core/storage/LocalStorage.h"
 #include "screens/attendance/AttendanceScreen.h"
-#include "screens/shared/attendance/DailyRegisterPanel.h"
-#include "screens/shared/attendance/ReportPanel.h"
 #include "support/TestSupport.h"
 #include "support/screen/ScreenDrivers.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/table/AppErpTable.h"
 

@@ -5,9 +5,9 @@
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "screens/attendance/AttendancePages.h"
-#include "screens/shared/attendance/AttendanceParts.h"
-#include "screens/shared/attendance/DailyRegisterPanel.h"
-#include "screens/shared/attendance/ReportPanel.h"
+#include "widgets/attendance/AttendanceParts.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 #include "widgets/page/PageParts.h"
 
 #include <QPointer>

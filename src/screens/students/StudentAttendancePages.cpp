@@ -1,9 +1,9 @@
 #include "screens/students/StudentAttendancePages.h"
 
-#include "screens/shared/attendance/AttendanceSheetActions.h"
-#include "screens/shared/attendance/DailyRegisterPanel.h"
-#include "screens/shared/attendance/ReportPanel.h"
 #include "screens/students/StudentsScreen.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
 

@@ -1,13 +1,13 @@
 #include "screens/students/StudentsScreen.h"
 
 #include "providers/SchoolDataProvider.h"
-#include "screens/shared/attendance/DailyRegisterPanel.h"
 #include "screens/students/BulkIdCardsPage.h"
 #include "screens/students/CertTemplatesPage.h"
 #include "screens/students/CertificateLogsPage.h"
 #include "screens/students/IssueCertificatesPage.h"
 #include "screens/students/StudentAttendancePages.h"
 #include "screens/students/StudentDirectoryPage.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "screens/shared/attendance/AttendanceParts.h"
+#include "widgets/attendance/AttendanceParts.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"

@@ -1,4 +1,4 @@
-#include "screens/shared/attendance/DailyRegisterPanel.h"
+#include "widgets/attendance/DailyRegisterPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
@@ -9,10 +9,10 @@
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
-#include "screens/shared/attendance/AttendanceFilterCard.h"
-#include "screens/shared/attendance/AttendanceParts.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/page/WidthSwitch.h"

@@ -1,4 +1,4 @@
-#include "screens/shared/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
@@ -6,7 +6,7 @@
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
-#include "screens/shared/attendance/AttendanceParts.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/PageParts.h"
 

@@ -1,4 +1,4 @@
-#include "screens/shared/attendance/ReportPanel.h"
+#include "widgets/attendance/ReportPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/json/Record.h"
@@ -7,9 +7,9 @@
 #include "core/utils/PreparedList.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
-#include "screens/shared/attendance/AttendanceFilterCard.h"
-#include "screens/shared/attendance/AttendanceParts.h"
 #include "theme/AppTheme.h"
+#include "widgets/attendance/AttendanceFilterCard.h"
+#include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
