@@ -1,8 +1,7 @@
 # Checks the include lines of every source under SOURCE_DIR against the layer rules and fails with
 # one line per offence:
 #   - a screen folder includes no other screen folder's files (main_layout assembles them all): what
-#     two screens share lives in the kit, or in screens/shared/ when it reads a module's store
-#     (screens/shared/ itself includes no screen folder);
+#     two screens share lives in the kit;
 #   - the kit (widgets/) includes nothing from screens/ or app/: screens are made of it, not the reverse;
 #   - screens include nothing from app/ (the application is made of the screens);
 #   - core includes nothing from providers/, services/, widgets/ or screens/;
@@ -88,7 +87,7 @@ foreach(source ${sources})
         if(source MATCHES "^screens/([^/]+)/")
             set(from "${CMAKE_MATCH_1}")
             if(quoted AND NOT from STREQUAL "main_layout" AND target MATCHES "^screens/([^/]+)/")
-                if(NOT CMAKE_MATCH_1 STREQUAL from AND NOT CMAKE_MATCH_1 STREQUAL "shared")
+                if(NOT CMAKE_MATCH_1 STREQUAL from)
                     set(reason "another screen folder's file")
                 endif()
             endif()

@@ -2,5 +2,4 @@
 #include "Page.h"
 #include "../attendance/Panel.h"
 #include "screens/attendance/Panel.h"
-#include "screens/shared/Register.h"
 #include "widgets/Kit.h"
