@@ -5,6 +5,7 @@
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/CommunicationStore.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/academics/TimetableGrid.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/communication/CommunicationScreen.h"
@@ -24,6 +25,7 @@
 #include "screens/reports/ReportsScreen.h"
 #include "screens/staff/StaffScreen.h"
 #include "screens/students/IdCardDialogs.h"
+#include "screens/students/StudentDialogs.h"
 #include "screens/students/StudentsScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "support/Waits.h"
@@ -601,8 +603,13 @@ QString windowPartOf(ScreenId screen) {
 }
 
 // The keys of a screen's page table, and whether its first fetch has ended.
-QStringList pageKeysOf(const PillModuleScreen& screen) {
+QStringList pageKeysOf(const QWidget& screen) {
     return screen.property("pageKeys").toStringList();
+}
+// The page a screen of pages shows now; none for a screen without a page table.
+SubPage* shownPage(ModuleScreen& screen) {
+    auto* pages = qobject_cast<PillModuleScreen*>(&screen);
+    return pages ? pages->currentPage() : nullptr;
 }
 bool hasFetched(const QWidget* screen) {
     return screen->property("fetched").toBool();
@@ -708,8 +715,9 @@ auto themed() {
 
 } // namespace
 
-// Every academics page and the dashboard, at the widths where the layout changes: no text cut,
-// nothing outside its parent.
+// The layout walk: every page and dialog of the twelve screens, alone at the widths where the layout
+// changes (one table, `screenRows`) and in the whole window beside the sidebar; no text cut,
+// nothing outside its parent or out of reach.
 class ScreenLayoutsTest final : public QObject {
     Q_OBJECT
 
@@ -793,15 +801,6 @@ class ScreenLayoutsTest final : public QObject {
                 "passing_marks":33,"theory_marks":61,"practical_marks":18,"total_marks":79,"grade":"A"}]})");
         serve("/exams/5/marksheets/1", sheet);
         serve("/exams/5/marksheets-bulk/3", Json{{"marksheets", Json::array({sheet})}});
-    }
-
-    // One row per width the layout changes at, when the part's rows run now.
-    static void widthRows(ScreenId part) {
-        QTest::addColumn<int>("width");
-        if (!inPart(partOf(part)))
-            return;
-        for (int width : kWidths)
-            QTest::addRow("%d", width) << width;
     }
 
     // The report filters, a refused report and one cached student.
@@ -979,6 +978,50 @@ class ScreenLayoutsTest final : public QObject {
         serveAttendance();
     }
 
+    // The students screen for its page: the registry with a transferred student of another
+    // session, the register and report of one student, or one active student and an issued
+    // certificate for the documents' pages.
+    void seedStudentsPage(const QString& page) {
+        if (page == QLatin1String("daily_attendance") || page == QLatin1String("attendance_report"))
+            return seedAttendance();
+        if (page == QLatin1String("list")) {
+            seedSchool();
+            const Json students = Json::parse(R"([
+                {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
+                 "roll_number":12,"father_name":"Brann Torvan","mobile_number":"9876543210","class_id":3,
+                 "class_name":"Class 10 Science Stream","section_name":"A","status":"Transferred","pending_fee":1200,
+                 "academic_session_id":2,"session_name":"2024-2025"}])");
+            LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+            f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+            return;
+        }
+        seedStudent();
+        LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
+            "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
+            "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
+    }
+
+    // The dashboard's figures of a large school with long names, cached and served.
+    void serveDashboard() {
+        seedSchool();
+        const Json stats = Json::parse(R"({
+            "metrics":{"total_students":128450,"total_staff":4312,"today_collected_fees":98765432.5,
+              "total_collected_fees":1234567890.75},
+            "charts":{"months":["Apr 2026","May 2026","Jun 2026","Jul 2026","Aug 2026","Sep 2026"],
+              "income_data":[12000000,9000000,15000000,800000,0,25000000],
+              "expense_data":[8000000,9500000,7000000,1200000,300000,6000000],
+              "total_income":61800000.5,"total_expense":32000000.25,
+              "deposit_data":[5000000,0,7500000,100000,2500000,900000],
+              "withdrawal_data":[2500000,1200000,0,3000000,450000,100000]},
+            "recent_admissions":[{"name":"Eskil Torvan-Brightwater Alexandrovich","mobile_number":"+91 98765 43210",
+              "admission_no":"ADM-2025-000123","class_name":"Class 10 Science Stream with Computer Applications",
+              "section_name":"A","admission_date":"2026-04-02"}],
+            "recent_fees":[{"receipt_number":"REC-1765712345678-12","student_name":"Meenakshi Sundaram-Venkataraman",
+              "paid_amount":12500000.5,"payment_mode":"Bank Transfer","created_at":"2026-03-04T09:15:00"}]})");
+        LocalStorage::setCachedData(QStringLiteral("dashboard_stats"), stats);
+        f.server().on("GET", "/dashboard/stats", ScriptedResponse::json(200, Json{{"data", stats}}));
+    }
+
     // The student portal's views with long texts.
     void servePortal() {
         const auto serve = [this](const QString& path, const char* data) {
@@ -1096,23 +1139,32 @@ class ScreenLayoutsTest final : public QObject {
         Waits::quiet([this] { return f.server().requestCount(); });
     }
 
-    // The screens of the page walk, one row each: how the server answers, how the screen is made on
-    // a page (the variant of a page, such as a settings pane, set before it is shown), when a page
-    // shows what it loads, where empty bands are looked for, and the dialogs it opens over a page.
-    // The pages are the screen's own page table.
+    // The screens of the page walk, one row each: how the server answers (for the page and its
+    // variant), how the screen is made on a page (the variant of a page, such as a settings pane,
+    // set before it is shown), when a page shows what it loads, what the user does before the walk
+    // looks (a search, a ticked row, a class chosen), where empty bands are looked for, and the
+    // dialogs it opens over a page. The pages are the screen's own page table, or the row's pages
+    // for a screen without one.
     enum class Gaps { none, page, screen };
     struct ScreenDialog {
         QString page; // the page it opens over
         QString name;
-        std::function<AppModalDialog*(PillModuleScreen&, ScreenLayoutsTest&)> open;
+        std::function<AppModalDialog*(ModuleScreen&, ScreenLayoutsTest&)> open;
     };
     struct ScreenRow {
-        using Serve = void (ScreenLayoutsTest::*)();
-        using Make = std::function<std::unique_ptr<PillModuleScreen>(const AppContext&, const QString& page)>;
-        using Loaded = std::function<bool(PillModuleScreen&, ScreenLayoutsTest&)>;
+        using Serve = std::function<void(ScreenLayoutsTest&, const QString& page, int variant)>;
+        using Make = std::function<std::unique_ptr<ModuleScreen>(const AppContext&, const QString& page)>;
+        using Loaded = std::function<bool(ModuleScreen&, ScreenLayoutsTest&)>;
+        ScreenRow(ScreenId id, void (ScreenLayoutsTest::*serving)(), Make making, Loaded showing,
+                  Gaps gapsIn = Gaps::none)
+            : screen(id)
+            , serve([serving](ScreenLayoutsTest& t, const QString&, int) { (t.*serving)(); })
+            , make(std::move(making))
+            , loaded(std::move(showing))
+            , gaps(gapsIn) {}
         ScreenRow(ScreenId id, Serve serving, Make making, Loaded showing, Gaps gapsIn = Gaps::none)
             : screen(id)
-            , serve(serving)
+            , serve(std::move(serving))
             , make(std::move(making))
             , loaded(std::move(showing))
             , gaps(gapsIn) {}
@@ -1122,18 +1174,63 @@ class ScreenLayoutsTest final : public QObject {
         Make make;
         Loaded loaded; // beyond its first fetch
         Gaps gaps;
-        std::function<int(const QString& page)> variants;            // 1 when not given
-        std::function<void(PillModuleScreen&, int variant)> prepare; // before it is shown
+        QStringList pages;                                         // a screen without a page table
+        std::function<int(const QString& page)> variants;          // 1 when not given
+        std::function<void(ModuleScreen&, int variant)> prepare;   // before it is shown
+        std::function<bool(ModuleScreen&, int variant)> afterLoad; // false when it cannot be done
         std::vector<ScreenDialog> dialogs;
     };
     template <typename Screen> static auto make() {
-        return [](const AppContext& context, const QString& page) -> std::unique_ptr<PillModuleScreen> {
+        return [](const AppContext& context, const QString& page) -> std::unique_ptr<ModuleScreen> {
             return std::make_unique<Screen>(context, page);
         };
     }
     static auto requested(int count) {
-        return
-            [count](PillModuleScreen&, ScreenLayoutsTest& t) { return t.f.server().requestCount() >= count; };
+        return [count](ModuleScreen&, ScreenLayoutsTest& t) { return t.f.server().requestCount() >= count; };
+    }
+    // A register page of the attendance and students screens has loaded when its table shows rows
+    // (it is built after the page's first frame).
+    static auto registerLoaded(const QString& prefix) {
+        return [prefix](ModuleScreen& s, ScreenLayoutsTest&) {
+            const bool daily = s.subpage() == QLatin1String("daily_attendance");
+            auto* table = s.findChild<AppErpTable*>(
+                prefix + (daily ? QStringLiteral("DailyTable") : QStringLiteral("ReportTable")));
+            return table && table->isVisible() && table->rowCount() > 0;
+        };
+    }
+    // The dialog named `dialog` once it is shown over the screen.
+    static AppModalDialog* shownDialog(ModuleScreen& s, const QString& dialog) {
+        AppModalDialog* shown = nullptr;
+        Waits::until([&] { return (shown = ScreenDrivers::dialog(&s, dialog)) != nullptr; });
+        return shown;
+    }
+    // A dialog the page opens when the user presses its button named `button`.
+    static ScreenDialog pressing(const QString& page, const QString& button, const QString& dialog) {
+        return {page, dialog, [button, dialog](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                    auto* pressed = s.findChild<QAbstractButton*>(button);
+                    if (!pressed ||
+                        !Waits::until([pressed] { return pressed->isVisible() && pressed->isEnabled(); }))
+                        return nullptr;
+                    pressed->click();
+                    return shownDialog(s, dialog);
+                }};
+    }
+    // A dialog the page opens when the user presses the button `key` in the first row of its table.
+    static ScreenDialog pressingInRow(const QString& page, const QString& key, const QString& dialog) {
+        return {page, dialog + QStringLiteral(" (") + key + u')',
+                [key, dialog](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                    auto* table = s.findChild<AppErpTable*>();
+                    if (!table ||
+                        !Waits::until([table] { return table->isVisible() && table->rowCount() > 0; }))
+                        return nullptr;
+                    for (const int column : table->visibleColumnIndices())
+                        for (const AppCellItem& item : ScreenDrivers::items(table, 0, column))
+                            if (item.id == key) {
+                                ScreenDrivers::clickNamed(table, 0, column, key);
+                                return shownDialog(s, dialog);
+                            }
+                    return nullptr;
+                }};
     }
     static const std::vector<ScreenRow>& screenRows() {
         static const std::vector<ScreenRow> rows = [] {
@@ -1148,32 +1245,32 @@ class ScreenLayoutsTest final : public QObject {
                                   requested(3)});
             // The reports hub and each report's page with a report and the banner of a report built here.
             ScreenRow reports{ScreenId::reports, &ScreenLayoutsTest::serveReports, make<ReportsScreen>(),
-                              [](PillModuleScreen& s, ScreenLayoutsTest&) {
+                              [](ModuleScreen& s, ScreenLayoutsTest&) {
                                   const ReportsState& state = static_cast<ReportsScreen&>(s).state();
                                   return state.generating == 0 && !state.loadingMeta;
                               }};
-            reports.prepare = [](PillModuleScreen& s, int) {
+            reports.prepare = [](ModuleScreen& s, int) {
                 static_cast<ReportsScreen&>(s).state().students.classId = QStringLiteral("3");
             };
             r.push_back(reports);
             // The settings with each of its panes.
             ScreenRow system{ScreenId::system, &ScreenLayoutsTest::serveSystem, make<SystemScreen>(),
-                             [](PillModuleScreen& s, ScreenLayoutsTest& t) {
-                                 const QString page = s.currentSubpage();
+                             [](ModuleScreen& s, ScreenLayoutsTest& t) {
+                                 const QString page = s.subpage();
                                  return (page != QLatin1String("settings") && page != QLatin1String("bin")) ||
                                         t.f.server().requestCount() >= 1;
                              }};
             system.variants = [](const QString& page) { return page == QLatin1String("settings") ? 5 : 1; };
-            system.prepare = [](PillModuleScreen& s, int pane) {
+            system.prepare = [](ModuleScreen& s, int pane) {
                 static_cast<SystemScreen&>(s).state().activePane = pane;
             };
             r.push_back(system);
             // The examinations screen's pages with long texts and loaded views, and its dialogs over
             // the list.
             ScreenRow exams{ScreenId::exams, &ScreenLayoutsTest::seedExams, make<ExamsScreen>(),
-                            [](PillModuleScreen& screen, ScreenLayoutsTest& t) -> bool {
+                            [](ModuleScreen& screen, ScreenLayoutsTest& t) -> bool {
                                 const ExamsScreenState& s = static_cast<ExamsScreen&>(screen).state();
-                                const QString page = screen.currentSubpage();
+                                const QString page = screen.subpage();
                                 if (page == QLatin1String("schedule"))
                                     return s.schedule.data && !s.schedule.load.running;
                                 if (page == QLatin1String("marks"))
@@ -1187,30 +1284,30 @@ class ScreenLayoutsTest final : public QObject {
                                 return t.f.server().requestCount() >= 3;
                             },
                             Gaps::page};
-            const auto examsList = [](PillModuleScreen& s) -> ExamsListPage* {
-                auto* list = qobject_cast<ExamsListPage*>(s.currentPage());
+            const auto examsList = [](ModuleScreen& s) -> ExamsListPage* {
+                auto* list = qobject_cast<ExamsListPage*>(shownPage(s));
                 return list && Waits::until([list] { return list->table()->rowCount() > 0; }) ? list
                                                                                               : nullptr;
             };
             exams.dialogs = {
                 {QStringLiteral("list"), QStringLiteral("edit"),
-                 [examsList](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                 [examsList](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
                      ExamsListPage* list = examsList(s);
                      return list ? list->showEditDialog(list->table()->record(0)) : nullptr;
                  }},
                 {QStringLiteral("list"), QStringLiteral("delete"),
-                 [examsList](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                 [examsList](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
                      ExamsListPage* list = examsList(s);
                      return list ? list->confirmDelete(list->table()->record(0)) : nullptr;
                  }},
                 {QStringLiteral("list"), QStringLiteral("sheet"),
-                 [examsList](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                 [examsList](ModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
                      ExamsListPage* list = examsList(s);
                      return list ? MarksheetDialogs::showSingle(list, t.f.signedIn.context().data, 1, 5)
                                  : nullptr;
                  }},
                 {QStringLiteral("list"), QStringLiteral("bulk"),
-                 [examsList](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                 [examsList](ModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
                      ExamsListPage* list = examsList(s);
                      return list ? MarksheetDialogs::showBulk(list, t.f.signedIn.context().data, 5, 3, 7)
                                  : nullptr;
@@ -1220,13 +1317,13 @@ class ScreenLayoutsTest final : public QObject {
             ScreenRow portal{ScreenId::studentPortal, &ScreenLayoutsTest::servePortal,
                              make<StudentPortalScreen>(), requested(5), Gaps::screen};
             portal.dialogs = {{QStringLiteral("fees"), QStringLiteral("proof"),
-                               [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                                   auto* fees = qobject_cast<PortalFeesPage*>(s.currentPage());
+                               [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                                   auto* fees = qobject_cast<PortalFeesPage*>(shownPage(s));
                                    return fees ? fees->showProofDialog(4500) : nullptr;
                                }}};
             r.push_back(portal);
             // The communication pages with long texts, each with the dialogs it opens.
-            const auto communicationLoaded = [](PillModuleScreen& s, ScreenLayoutsTest& t) {
+            const auto communicationLoaded = [](ModuleScreen& s, ScreenLayoutsTest& t) {
                 AppErpTable* table = s.findChild<AppErpTable*>();
                 return t.f.server().requestCount() >= 1 && (!table || table->rowCount() > 0);
             };
@@ -1237,8 +1334,8 @@ class ScreenLayoutsTest final : public QObject {
             };
             communication.dialogs = {
                 {QStringLiteral("send"), QStringLiteral("result"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* send = qobject_cast<SendMessagePage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* send = qobject_cast<SendMessagePage*>(shownPage(s));
                      if (!send || !Waits::until([send] { return send->isLoaded(); }))
                          return nullptr;
                      s.findChild<QLineEdit*>(QStringLiteral("commSendSubject"))
@@ -1253,61 +1350,178 @@ class ScreenLayoutsTest final : public QObject {
                      return shown;
                  }},
                 {QStringLiteral("logs"), QStringLiteral("detail"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(shownPage(s));
                      return logs ? logs->showDetail(logs->logs().at(0)) : nullptr;
                  }},
                 {QStringLiteral("logs"), QStringLiteral("export"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* logs = qobject_cast<LogsPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* logs = qobject_cast<LogsPage*>(shownPage(s));
                      return logs ? logs->exportCsv() : nullptr;
                  }},
                 {QStringLiteral("templates"), QStringLiteral("add"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(shownPage(s));
                      return templates ? templates->showForm() : nullptr;
                  }},
                 {QStringLiteral("templates"), QStringLiteral("edit"),
-                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
-                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                 [templateRecord](ModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(shownPage(s));
                      return templates ? templates->showForm(templateRecord(t)) : nullptr;
                  }},
                 {QStringLiteral("templates"), QStringLiteral("delete"),
-                 [templateRecord](PillModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
-                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                 [templateRecord](ModuleScreen& s, ScreenLayoutsTest& t) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(shownPage(s));
                      return templates ? templates->confirmDelete(templateRecord(t)) : nullptr;
                  }},
                 {QStringLiteral("templates"), QStringLiteral("import"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(shownPage(s));
                      return templates ? templates->showImport() : nullptr;
                  }},
                 {QStringLiteral("templates"), QStringLiteral("export"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* templates = qobject_cast<TemplatesPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* templates = qobject_cast<TemplatesPage*>(shownPage(s));
                      return templates ? templates->exportCsv() : nullptr;
                  }},
                 {QStringLiteral("credits"), QStringLiteral("request"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(shownPage(s));
                      return credits ? credits->showRequestDialog() : nullptr;
                  }},
                 {QStringLiteral("credits"), QStringLiteral("export"),
-                 [](PillModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
-                     auto* credits = qobject_cast<CreditsPage*>(s.currentPage());
+                 [](ModuleScreen& s, ScreenLayoutsTest&) -> AppModalDialog* {
+                     auto* credits = qobject_cast<CreditsPage*>(shownPage(s));
                      return credits ? credits->exportCsv() : nullptr;
                  }}};
             r.push_back(communication);
-            // The attendance pages with a loaded register and report (a register's table is built
-            // after the page's first frame).
-            r.push_back(ScreenRow{
-                ScreenId::attendance, &ScreenLayoutsTest::seedAttendance, make<AttendanceScreen>(),
-                [](PillModuleScreen& s, ScreenLayoutsTest&) {
-                    const bool daily = s.currentSubpage() == QLatin1String("daily_attendance");
-                    auto* table = s.findChild<AppErpTable*>(daily ? QStringLiteral("attendanceDailyTable")
-                                                                  : QStringLiteral("attendanceReportTable"));
-                    return table && table->isVisible() && table->rowCount() > 0;
-                }});
+            // The attendance pages with a loaded register and report.
+            r.push_back(ScreenRow{ScreenId::attendance, &ScreenLayoutsTest::seedAttendance,
+                                  make<AttendanceScreen>(), registerLoaded(QStringLiteral("attendance"))});
+            // The students screen's pages with content: the registry with every part shown (the
+            // alert of a search that finds a student the filter hides, the promotion drawer of a
+            // ticked row), the ID cards of a class, the issuing table, a certificate of the registry,
+            // the template designer in both view modes, and a loaded register and report; with the
+            // dialogs the pages open.
+            ScreenRow students{
+                ScreenId::students,
+                [](ScreenLayoutsTest& t, const QString& page, int) { t.seedStudentsPage(page); },
+                make<StudentsScreen>(),
+                [](ModuleScreen& s, ScreenLayoutsTest& t) {
+                    const QString page = s.subpage();
+                    if (page == QLatin1String("daily_attendance") ||
+                        page == QLatin1String("attendance_report"))
+                        return registerLoaded(QStringLiteral("students"))(s, t);
+                    return t.f.server().requestCount() >= 1;
+                }};
+            students.variants = [](const QString& page) {
+                return page == QLatin1String("cert_templates") ? 2 : 1; // the editor, the preview
+            };
+            students.afterLoad = [](ModuleScreen& s, int variant) {
+                const QString page = s.subpage();
+                if (page == QLatin1String("list")) {
+                    auto& screen = static_cast<StudentsScreen&>(s);
+                    screen.state().selected.set(Json(1), true);
+                    screen.state().statusFilter = QStringLiteral("Active");
+                    screen.state().searchQuery = QStringLiteral("eskil");
+                    screen.currentPage()->reload();
+                    return Waits::until([&s] {
+                        auto* alert = s.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"));
+                        auto* drawer = s.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"));
+                        return alert && alert->isVisible() && drawer && drawer->isVisible();
+                    });
+                }
+                if (page == QLatin1String("idcards")) {
+                    auto* classes = s.findChild<QComboBox*>(QStringLiteral("idCardsClass"));
+                    if (!classes || !Waits::until([classes] { return classes->count() > 1; }))
+                        return false;
+                    classes->setCurrentIndex(1);
+                    Q_EMIT classes->activated(1);
+                }
+                if (page == QLatin1String("cert_templates") && variant == 1) {
+                    auto* preview = s.findChild<QAbstractButton*>(QStringLiteral("certViewPreview"));
+                    if (!preview)
+                        return false;
+                    preview->click();
+                }
+                return true;
+            };
+            // The registry's student, and the school the documents are headed by.
+            const auto student = [](ScreenLayoutsTest& t) {
+                return (*t.f.signedIn.store().students().students()).at(0);
+            };
+            const auto school = [](ScreenLayoutsTest& t) {
+                return t.f.signedIn.store().school().value_or(Json::object());
+            };
+            const auto opening = [](const QString& page, const QString& name,
+                                    std::function<AppModalDialog*(ModuleScreen&, ScreenLayoutsTest&)> open) {
+                return ScreenDialog{page, name, std::move(open)};
+            };
+            const QString list = QStringLiteral("list");
+            const QString cards = QStringLiteral("idcards");
+            students.dialogs = {
+                pressing(list, QStringLiteral("studentsNewAdmission"), QStringLiteral("admitStudent")),
+                pressing(list, QStringLiteral("studentsPrint"), QStringLiteral("printDirectory")),
+                opening(list, QStringLiteral("editStudent"),
+                        [student](ModuleScreen& s, ScreenLayoutsTest& t) {
+                            return StudentDialogs::showEdit(&s, t.f.signedIn.store(), student(t));
+                        }),
+                opening(list, QStringLiteral("studentProfile"),
+                        [student](ModuleScreen& s, ScreenLayoutsTest& t) {
+                            return StudentDialogs::showProfile(&s, student(t));
+                        }),
+                opening(list, QStringLiteral("studentFeeSummary"),
+                        [student](ModuleScreen& s, ScreenLayoutsTest& t) {
+                            return StudentDialogs::showFeeSummary(&s, student(t), [] {});
+                        }),
+                opening(list, QStringLiteral("collectStudentFee"),
+                        [student](ModuleScreen& s, ScreenLayoutsTest& t) {
+                            return StudentDialogs::showQuickFee(&s, t.f.signedIn.store(), student(t));
+                        }),
+                pressing(cards, QStringLiteral("idCardsPrintAll"), QStringLiteral("printIdCards")),
+                pressing(cards, QStringLiteral("idCardsDownload"), QStringLiteral("downloadIdCards")),
+                opening(cards, QStringLiteral("idCardPreview"),
+                        [student, school](ModuleScreen& s, ScreenLayoutsTest& t) {
+                            return IdCardDialogs::showPreview(&s, student(t), school(t));
+                        }),
+                pressingInRow(QStringLiteral("certificates"), QStringLiteral("issueTc"),
+                              QStringLiteral("issueCertificate")),
+                pressingInRow(QStringLiteral("certificates"), QStringLiteral("issueCc"),
+                              QStringLiteral("issueCertificate")),
+                pressingInRow(QStringLiteral("cert_logs"), QStringLiteral("printCertificate"),
+                              QStringLiteral("certificateSheet")),
+                pressingInRow(QStringLiteral("cert_logs"), QStringLiteral("revokeCertificate"),
+                              QStringLiteral("revokeCertificate"))};
+            r.push_back(students);
+            // The dashboard, first as it is before anything is cached, then with the figures of a
+            // large school and long names.
+            ScreenRow dashboard{
+                ScreenId::dashboard,
+                [](ScreenLayoutsTest& t, const QString&, int variant) {
+                    if (variant == 1)
+                        t.serveDashboard();
+                },
+                [](const AppContext& context, const QString&) -> std::unique_ptr<ModuleScreen> {
+                    return std::make_unique<DashboardScreen>(context);
+                },
+                [](ModuleScreen& s, ScreenLayoutsTest& t) {
+                    return t.f.server().requestCount() >= 1 &&
+                           !static_cast<DashboardScreen&>(s).rebuildPending();
+                }};
+            dashboard.pages = QStringList{QString()};
+            dashboard.dialogs = {
+                pressing(QString(), QStringLiteral("exportButton"), QStringLiteral("dashboardCsv"))};
+            dashboard.variants = [](const QString&) { return 2; };
+            dashboard.afterLoad = [](ModuleScreen& s, int variant) {
+                static_cast<DashboardScreen&>(s).rebuild();
+                if (variant == 0)
+                    return true;
+                // The school's figures are shown, not the empty page's.
+                auto* card = s.findChild<QWidget*>(QStringLiteral("statCard_students"));
+                auto* value = card ? card->findChild<QLabel*>(QStringLiteral("statValue")) : nullptr;
+                return value && value->text() != QLatin1String("0");
+            };
+            r.push_back(dashboard);
             return r;
         }();
         return rows;
@@ -1343,25 +1557,29 @@ private Q_SLOTS:
             const QString part = partOf(row.screen);
             if (!inPart(part))
                 continue;
-            QStringList pages;
-            {
+            QStringList pages = row.pages;
+            if (pages.isEmpty()) {
                 QVERIFY(f.setUp());
-                const std::unique_ptr<PillModuleScreen> probe =
+                const std::unique_ptr<ModuleScreen> probe =
                     row.make(f.signedIn.context(), PillModuleScreen::pillsOf(row.screen).front().key);
                 pages = pageKeysOf(*probe);
                 // What the screen asks for as it is made is answered before it goes.
                 Waits::quiet([this] { return f.server().requestCount(); });
+                f.tearDown();
             }
-            f.tearDown();
             QVERIFY2(!pages.isEmpty(), qPrintable(part));
             for (const QString& page : std::as_const(pages)) {
                 const int variants = row.variants ? row.variants(page) : 1;
-                for (int variant = 0; variant < variants; ++variant)
+                for (int variant = 0; variant < variants; ++variant) {
+                    QStringList tag{part};
+                    if (!page.isEmpty())
+                        tag << page;
+                    if (variants > 1)
+                        tag << QString::number(variant);
                     for (int width : kWidths)
-                        QTest::addRow("%s %s%s at %d", qPrintable(part), qPrintable(page),
-                                      variants > 1 ? qPrintable(QStringLiteral(" %1").arg(variant)) : "",
-                                      width)
+                        QTest::addRow("%s at %d", qPrintable(tag.join(u' ')), width)
                             << i << page << variant << width;
+                }
             }
         }
     }
@@ -1371,23 +1589,29 @@ private Q_SLOTS:
         QFETCH(int, variant);
         QFETCH(int, width);
         const ScreenRow& r = screenRows()[std::size_t(row)];
-        (this->*r.serve)();
-        const std::unique_ptr<PillModuleScreen> screen = r.make(f.signedIn.context(), page);
+        r.serve(*this, page, variant);
+        const std::unique_ptr<ModuleScreen> screen = r.make(f.signedIn.context(), page);
         if (r.prepare)
             r.prepare(*screen, variant);
         screen->resize(width, 860);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-        QVERIFY2(
-            Waits::until([&] { return hasFetched(screen.get()) && (!r.loaded || r.loaded(*screen, *this)); },
-                         30000),
-            "the page did not load");
+        // A screen of pages says when its first fetch has ended; the row says the rest.
+        const bool pages = qobject_cast<PillModuleScreen*>(screen.get()) != nullptr;
+        QVERIFY2(Waits::until(
+                     [&] {
+                         return (!pages || hasFetched(screen.get())) &&
+                                (!r.loaded || r.loaded(*screen, *this));
+                     },
+                     30000),
+                 "the page did not load");
+        QVERIFY2(!r.afterLoad || r.afterLoad(*screen, variant), "the page was not brought to its state");
         const auto faultsOf = [&](QWidget* root, QWidget* gapsIn) {
             return Waits::settled(
                 [&] { return layoutFaults(root) + (gapsIn ? deadGaps(gapsIn) : QStringList()); });
         };
         const QStringList faults =
-            faultsOf(screen.get(), r.gaps == Gaps::page     ? static_cast<QWidget*>(screen->currentPage())
+            faultsOf(screen.get(), r.gaps == Gaps::page     ? static_cast<QWidget*>(shownPage(*screen))
                                    : r.gaps == Gaps::screen ? screen.get()
                                                             : nullptr);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
@@ -1488,88 +1712,6 @@ private Q_SLOTS:
             QVERIFY2(at.left() >= 0 && at.right() < viewport->width(), name);
         }
         const QStringList faults = settledLayoutFaults(d->card());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    void dashboard_data() { widthRows(ScreenId::dashboard); }
-    void dashboard() {
-        QFETCH(int, width);
-        DashboardScreen screen(f.signedIn.context());
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        screen.rebuild();
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The students directory with every part shown: the alert (a search that finds a student the
-    // filter hides), the promotion drawer (a ticked row) and a full table.
-    void studentsDirectory_data() { widthRows(ScreenId::students); }
-    void studentsDirectory() {
-        QFETCH(int, width);
-        seedSchool();
-        const Json students = Json::parse(R"([
-            {"id":1,"admission_number":"ADM-2025-0001","first_name":"Eskil","last_name":"Torvan-Brightwater",
-             "roll_number":12,"father_name":"Brann Torvan","mobile_number":"9876543210","class_id":3,
-             "class_name":"Class 10 Science Stream","section_name":"A","status":"Transferred","pending_fee":1200,
-             "academic_session_id":2,"session_name":"2024-2025"}])");
-        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
-        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
-        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(1, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(hasFetched(&screen), 30000);
-        screen.state().selected.set(Json(1), true);
-        screen.state().statusFilter = QStringLiteral("Active");
-        screen.state().searchQuery = QStringLiteral("eskil");
-        screen.currentPage()->reload();
-        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsCrossSessionAlert"))->isVisible());
-        QTRY_VERIFY(screen.findChild<QWidget*>(QStringLiteral("studentsPromotionDrawer"))->isVisible());
-        const QStringList faults = settledLayoutFaults(&screen);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The students screen's document pages with content: ID cards of a class, the issuing table,
-    // a registry row and the template designer in both view modes.
-    void studentsDocumentPages_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        if (!inPart(partOf(ScreenId::students)))
-            return;
-        for (const char* page : {"idcards", "certificates", "cert_logs", "cert_templates", "cert_preview"})
-            for (int width : {700, 849, 850, 1100, 1440})
-                QTest::addRow("%s at %d", page, width) << QString::fromLatin1(page) << width;
-    }
-    void studentsDocumentPages() {
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        seedStudent();
-        LocalStorage::setCachedData(QStringLiteral("certificate_logs"), Json::parse(R"([{"id":1,
-            "certificate_number":"TC-2026-101","student_name":"Eskil Torvan-Brightwater","student_adm":"ADM-2025-0001",
-            "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
-        const bool preview = page == QLatin1String("cert_preview");
-        StudentsScreen screen(f.signedIn.context(), preview ? QStringLiteral("cert_templates") : page);
-        screen.resize(width, 860);
-        screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
-        QVERIFY(f.server().waitForRequests(1, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(hasFetched(&screen), 30000);
-        if (page == QLatin1String("idcards")) {
-            auto* classes = screen.findChild<QComboBox*>(QStringLiteral("idCardsClass"));
-            QVERIFY(classes);
-            QTRY_VERIFY(classes->count() > 1);
-            classes->setCurrentIndex(1);
-            Q_EMIT classes->activated(1);
-        }
-        if (preview) {
-            auto* button = screen.findChild<QAbstractButton*>(QStringLiteral("certViewPreview"));
-            QVERIFY(button);
-            button->click();
-        }
-        const QStringList faults = settledLayoutFaults(&screen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
@@ -1707,68 +1849,6 @@ private Q_SLOTS:
                              .arg(box->height() - 1 - bottom);
             return found;
         });
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The certificate issue dialog fits the window: its student card and form show every line.
-    void certificateDialog_data() { widthRows(ScreenId::students); }
-    void certificateDialog() {
-        QFETCH(int, width);
-        seedStudent();
-        const auto theme = themed();
-        QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* screen = new StudentsScreen(f.signedIn.context(), QStringLiteral("certificates"), &window);
-        layout->addWidget(screen);
-        window.resize(width, 860);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* table = screen->findChild<AppErpTable*>();
-        QVERIFY(table);
-        QTRY_VERIFY(table->rowCount() > 0);
-        ScreenDrivers::clickNamed(table, 0, 6, QStringLiteral("issueTc"));
-        AppModalDialog* d = ScreenDrivers::dialog(&window, QStringLiteral("issueCertificate"));
-        QVERIFY(d);
-        const QStringList faults = settledLayoutFaults(d->card());
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-
-    // The attendance pages of the students screen with a loaded register and report.
-    void attendancePages_data() {
-        QTest::addColumn<bool>("studentsScreen");
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<int>("width");
-        for (bool students : {true})
-            for (const char* page : {"daily_attendance", "attendance_report"})
-                if (inPart(partOf(students ? ScreenId::students : ScreenId::attendance)))
-                    for (int width : kWidths)
-                        QTest::addRow("%s %s at %d", students ? "students" : "attendance", page, width)
-                            << students << QString::fromLatin1(page) << width;
-    }
-    void attendancePages() {
-        QFETCH(bool, studentsScreen);
-        QFETCH(QString, page);
-        QFETCH(int, width);
-        seedSchool();
-        serveAttendance();
-        std::unique_ptr<QWidget> screen;
-        if (studentsScreen)
-            screen = std::make_unique<StudentsScreen>(f.signedIn.context(), page);
-        else
-            screen = std::make_unique<AttendanceScreen>(f.signedIn.context(), page);
-        screen->resize(width, 860);
-        screen->show();
-        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-        const QString table = page == QLatin1String("daily_attendance") ? QStringLiteral("DailyTable")
-                                                                        : QStringLiteral("ReportTable");
-        // A register's table is built after the page's first frame.
-        AppErpTable* shown = nullptr;
-        QTRY_VERIFY((shown = screen->findChild<AppErpTable*>(
-                         (studentsScreen ? QStringLiteral("students") : QStringLiteral("attendance")) +
-                         table)) != nullptr);
-        QTRY_VERIFY(shown->isVisible() && shown->rowCount() > 0);
-        const QStringList faults = Waits::settled([&] { return layoutFaults(screen.get()); });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
