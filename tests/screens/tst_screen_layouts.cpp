@@ -1063,11 +1063,8 @@ class ScreenLayoutsTest final : public QObject {
             "certificate_type":"Transfer Certificate","issue_date":"2026-09-15","issued_by":"Principal Office"}])"));
     }
 
-    // Each dialog the page opens (dialogOpeners), over the window at the widths of kKeptWidths:
-    // no empty band in it and no kept column dropped from its tables. Prints, files and links the
-    // buttons would hand to the system are stopped here.
-    QStringList pageDialogFaults(MainLayoutScreen& shell, const QString& route, const QString& title,
-                                 const QString& shots) {
+    // Stops the prints, files and links buttons would hand to the system, until the value goes.
+    static auto handOffsStopped() {
         PrintablePage::setOpener([](const QUrl&) { return true; });
         DocumentPrinter::setHook([](const DocumentPrinter::Document&) { return false; });
         DocumentPrinter::setPagesHook(
@@ -1075,7 +1072,7 @@ class ScreenLayoutsTest final : public QObject {
         DocumentPrinter::setPreviewHook([](const QString&, const DocumentPrinter::PagePainter&) {});
         IdCardDialogs::setSaveChooser([](QWidget*, const QString&) { return QString(); });
         CsvImportDialog::setFileChooser([](QWidget*) { return QString(); });
-        const auto restore = qScopeGuard([] {
+        return qScopeGuard([] {
             PrintablePage::setOpener({});
             DocumentPrinter::setHook({});
             DocumentPrinter::setPagesHook({});
@@ -1083,6 +1080,35 @@ class ScreenLayoutsTest final : public QObject {
             IdCardDialogs::setSaveChooser({});
             CsvImportDialog::setFileChooser({});
         });
+    }
+
+    // Presses `opener` and answers the dialog it opened over `window`: at once, or once what the
+    // button asked the server for is in. None when the button is gone or opened no dialog.
+    OverlayDialog* openedBy(const DialogOpener& opener, QWidget* window) {
+        const int asked = f.server().requestCount();
+        if (!opener.press())
+            return nullptr;
+        Waits::turn();
+        if (shownDialogs(window).isEmpty() && f.server().requestCount() > asked)
+            Waits::quiet([this] { return f.server().requestCount(); });
+        for (QMenu* menu : window->findChildren<QMenu*>())
+            menu->hide();
+        const QList<OverlayDialog*> shown = shownDialogs(window);
+        return shown.isEmpty() ? nullptr : shown.last();
+    }
+
+    // Closes the dialogs shown over `window`.
+    static void closeDialogs(QWidget* window) {
+        for (OverlayDialog* d : shownDialogs(window))
+            d->reject();
+        Waits::until([&] { return shownDialogs(window).isEmpty(); });
+    }
+
+    // Each dialog the page opens (dialogOpeners), over the window at the widths of kKeptWidths:
+    // no empty band in it and no kept column dropped from its tables.
+    QStringList pageDialogFaults(MainLayoutScreen& shell, const QString& route, const QString& title,
+                                 const QString& shots) {
+        const auto stopped = handOffsStopped();
         shell.resize(1440, 860);
         Waits::settled([&] { return windowFaults(&shell); });
         QStringList faults;
@@ -1092,19 +1118,9 @@ class ScreenLayoutsTest final : public QObject {
                 shell.onRouteSelected(route, title);
                 settleRequests(shell);
             }
-            const int asked = f.server().requestCount();
-            if (!opener.press())
+            QPointer<OverlayDialog> dialog(openedBy(opener, &shell));
+            if (!dialog)
                 continue;
-            // A dialog opens at once, or once what the button asked the server for is in.
-            Waits::turn();
-            if (shownDialogs(&shell).isEmpty() && f.server().requestCount() > asked)
-                Waits::quiet([this] { return f.server().requestCount(); });
-            for (QMenu* menu : shell.findChildren<QMenu*>())
-                menu->hide();
-            const QList<OverlayDialog*> shown = shownDialogs(&shell);
-            if (shown.isEmpty())
-                continue;
-            QPointer<OverlayDialog> dialog(shown.last());
             for (int width : kKeptWidths) {
                 shell.resize(width, 860);
                 const QStringList found = Waits::settled([&] {
@@ -1120,9 +1136,7 @@ class ScreenLayoutsTest final : public QObject {
                                             .arg(width));
             }
             shell.resize(1440, 860);
-            for (OverlayDialog* d : shownDialogs(&shell))
-                d->reject();
-            Waits::until([&] { return shownDialogs(&shell).isEmpty(); });
+            closeDialogs(&shell);
         }
         return faults;
     }
@@ -1597,7 +1611,7 @@ private Q_SLOTS:
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
         // A screen of pages says when its first fetch has ended; the row says the rest.
-        const bool pages = qobject_cast<PillModuleScreen*>(screen.get()) != nullptr;
+        auto* pages = qobject_cast<PillModuleScreen*>(screen.get());
         QVERIFY2(Waits::until(
                      [&] {
                          return (!pages || hasFetched(screen.get())) &&
@@ -1628,6 +1642,22 @@ private Q_SLOTS:
             QVERIFY2(found.isEmpty(), qPrintable(dialog.name + u'\n' + found.join(u'\n')));
             shown->closeWith();
             Waits::until([&] { return !shown || !shown->isVisible(); });
+        }
+        // Then each dialog the page's own buttons open (dialogOpeners), the page shown again
+        // before each when a button has left it.
+        const auto stopped = handOffsStopped();
+        QWidget* shownNow = pages ? static_cast<QWidget*>(pages->currentPage()) : screen.get();
+        for (const DialogOpener& opener : dialogOpeners(shownNow)) {
+            if (pages && pages->currentSubpage() != page) {
+                pages->showSubpage(page);
+                Waits::quiet([this] { return f.server().requestCount(); });
+            }
+            QPointer<OverlayDialog> shown(openedBy(opener, screen.get()));
+            if (!shown)
+                continue;
+            const QStringList found = faultsOf(shown, shown);
+            QVERIFY2(found.isEmpty(), qPrintable(opener.what + u'\n' + found.join(u'\n')));
+            closeDialogs(screen.get());
         }
     }
 
