@@ -41,17 +41,20 @@ constexpr double kBarWidth = 136;
 struct CardSpec {
     const char* label;
     const char* subtitle;
-    const char* token;
+    Tone tone; // Neutral: the band's, once figures are shown
 };
 
-const std::array<CardSpec, 6> kCards{{
-    {"OVERALL RATE", "weighted average", ""},
-    {"PRESENT", "entries", "green600"},
-    {"ABSENT", "entries", "red600"},
-    {"LATE", "entries", "amber600"},
-    {"HALF-DAY", "entries", "slate600"},
-    {"STUDENTS", "in section", "blue600"},
-}};
+const std::array<CardSpec, 6>& summaryCards() {
+    static const std::array<CardSpec, 6> list{{
+        {"OVERALL RATE", "weighted average", Tone::Neutral},
+        {"PRESENT", "entries", AttendanceStatus::tone(AttendanceStatus::present)},
+        {"ABSENT", "entries", AttendanceStatus::tone(AttendanceStatus::absent)},
+        {"LATE", "entries", AttendanceStatus::tone(AttendanceStatus::late)},
+        {"HALF-DAY", "entries", AttendanceStatus::tone(AttendanceStatus::halfDay)},
+        {"STUDENTS", "in section", Tone::Blue},
+    }};
+    return list;
+}
 
 // Whether the summary of `view` is read on a preparation thread: a long report.
 bool reportReadsLong(const Json& view) {
@@ -156,22 +159,21 @@ void ReportPanel::_buildReport() {
     _cardsGrid = new QGridLayout(_cardsBox);
     _cardsGrid->setContentsMargins(0, 0, 0, 0);
     _cardsGrid->setSpacing(10);
-    for (const CardSpec& spec : kCards) {
+    for (const CardSpec& spec : summaryCards()) {
         const QString label = QString::fromLatin1(spec.label);
         QString name = label;
         name.replace(u' ', u'_');
+        const bool banded = spec.tone == Tone::Neutral;
         QFrame* card =
             PageParts::whiteCard(p + QStringLiteral("Card_") + name,
-                                 *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+                                 banded ? QStringLiteral("slate300") : StatusPill::token(spec.tone));
         // A child of the box from the start; the grid only places it.
         card->setParent(_cardsBox);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(4);
         QLabel* title = PageParts::plainLabel(label, 11, QFont::Bold, QStringLiteral("slate500"));
-        QLabel* value =
-            PageParts::plainLabel(QString(), 22, QFont::Bold,
-                                  *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
+        QLabel* value = PageParts::plainLabel(QString(), 22, QFont::Bold, StatusPill::token(spec.tone));
         value->setObjectName(p + QStringLiteral("Value_") + name);
         QLabel* subtitle = PageParts::plainLabel(QString::fromLatin1(spec.subtitle), 11, QFont::Normal,
                                                  QStringLiteral("slate400"));
@@ -478,7 +480,7 @@ void ReportPanel::_showFigures() {
         _cardValues[i]->setText(values[i]);
     _cardValues[0]->setStyleSheet(AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
                                                     .arg(StatusPill::token(Summary::bandTone(totals.band)))));
-    QString name0 = QString::fromLatin1(kCards[0].label);
+    QString name0 = QString::fromLatin1(summaryCards()[0].label);
     name0.replace(u' ', u'_');
     _cards[0]->setStyleSheet(
         AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid "
