@@ -184,8 +184,8 @@ private Q_SLOTS:
         const std::vector<AppCellItem> pills = items(table, 1, kStatusCol);
         QCOMPARE(pills.size(), std::size_t(4));
         QVERIFY(pills[3].checked && !pills[0].checked);
-        // This register keeps plain rows, white chips and the slate half-day pill.
-        QCOMPARE(pills[3].color, QColor(AppColors::slate500));
+        // This register keeps plain rows, white chips and the grey half-day pill.
+        QCOMPARE(pills[3].color, QColor(AppColors::slate600));
         QVERIFY(!table->model()->rowColor(0, false).isValid());
         QCOMPARE(chipFill(f.find<QLabel>("attendanceDailyChip_present")), QColor(AppColors::white));
         QCOMPARE(cellText(table, 1, 1), QStringLiteral("N/A"));
@@ -339,14 +339,14 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 3);
         QVERIFY(items(table, 1, kStatusCol)[3].checked);
         // Rows are tinted by their status at half strength (slate under the pointer), the count
-        // chips are filled and the half-day pill is purple.
+        // chips are filled and the half-day pill is grey, as on the attendance screen.
         QCOMPARE(table->model()->rowColor(0, false), halfTint(AppColors::amber50));
-        QCOMPARE(table->model()->rowColor(1, false), halfTint(AppColors::purple50));
+        QCOMPARE(table->model()->rowColor(1, false), halfTint(AppColors::slate100));
         QCOMPARE(table->model()->rowColor(2, false), halfTint(AppColors::green50));
         QCOMPARE(table->model()->rowColor(1, true), QColor(AppColors::slate100));
-        QCOMPARE(items(table, 1, kStatusCol)[3].color, QColor(AppColors::violet700));
+        QCOMPARE(items(table, 1, kStatusCol)[3].color, QColor(AppColors::slate600));
         QCOMPARE(chipFill(f.find<QLabel>("studentsDailyChip_present")), QColor(AppColors::green100));
-        QCOMPARE(chipFill(f.find<QLabel>("studentsDailyChip_half_day")), QColor(AppColors::violet100));
+        QCOMPARE(chipFill(f.find<QLabel>("studentsDailyChip_half_day")), QColor(AppColors::slate100));
         clickNamed(table, 2, kStatusCol, QStringLiteral("status_Late"));
         QCOMPARE(table->model()->rowColor(2, false), halfTint(AppColors::amber50));
         QTest::mouseClick(f.find<QPushButton>("studentsDailySave"), Qt::LeftButton);

@@ -390,6 +390,7 @@ private Q_SLOTS:
         QTest::newRow("orange") << Tone::Orange << AppColors::orange100 << AppColors::orange700;
         QTest::newRow("dark slate") << Tone::DarkSlate << AppColors::slate700 << AppColors::white;
         QTest::newRow("solid red") << Tone::SolidRed << AppColors::red600 << AppColors::white;
+        QTest::newRow("emerald") << Tone::Emerald << AppColors::emerald100 << AppColors::emerald700;
     }
     void statusPillByTone() {
         QFETCH(Tone, tone);
@@ -412,6 +413,28 @@ private Q_SLOTS:
         QCOMPARE(badge.color, QColor::fromRgba(foreground));
         QCOMPARE(badge.border, StatusPill::border(tone));
         QCOMPARE(badge.weight, 700);
+    }
+    // The soft cell is the tone's tint with its strong colour; the solid one the strong colour
+    // with white text.
+    void statusPillSoftAndSolid_data() {
+        QTest::addColumn<Tone>("tone");
+        QTest::addColumn<QRgb>("tint");
+        QTest::addColumn<QRgb>("strong");
+        QTest::newRow("indigo") << Tone::Indigo << AppColors::indigo50 << AppColors::indigo600;
+        QTest::newRow("emerald") << Tone::Emerald << AppColors::emerald50 << AppColors::emerald700;
+        QTest::newRow("dark slate") << Tone::DarkSlate << AppColors::slate100 << AppColors::slate700;
+    }
+    void statusPillSoftAndSolid() {
+        QFETCH(Tone, tone);
+        QFETCH(QRgb, tint);
+        QFETCH(QRgb, strong);
+        const AppCellItem soft = StatusPill::softCell(QStringLiteral("Email"), tone, 6);
+        QCOMPARE(soft.background, QColor::fromRgba(tint));
+        QCOMPARE(soft.color, QColor::fromRgba(strong));
+        QCOMPARE(soft.radius, 6.0);
+        const AppCellItem solid = StatusPill::solidCell(QStringLiteral("Major"), tone);
+        QCOMPARE(solid.background, QColor::fromRgba(strong));
+        QCOMPARE(solid.color, QColor(AppColors::white));
     }
     // A chip group marks one chip, the first that carries the value; a click chooses its chip
     // (a chosen chip stays chosen) and reports the chip's value.

@@ -4,6 +4,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppBadge.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/AppTableActionBtn.h"
@@ -32,11 +33,10 @@
 
 #include <stdexcept>
 
-Q_DECLARE_METATYPE(AppBadge::Family)
+Q_DECLARE_METATYPE(Tone)
+Q_DECLARE_METATYPE(std::optional<Tone>)
 
 namespace {
-
-using Flags = AppBadgeFlags;
 
 // Columns: Name, Mobile (narrow), Email (medium), Class (both), Actions.
 std::vector<AppTableColumn> sampleColumns() {
@@ -134,54 +134,47 @@ private Q_SLOTS:
 
     // ---- badge ----
 
-    void badgeFamily_data() {
+    void badgeTone_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("success");
-        QTest::addColumn<bool>("danger");
-        QTest::addColumn<bool>("warning");
-        QTest::addColumn<bool>("info");
-        QTest::addColumn<AppBadge::Family>("family");
-        using F = AppBadge::Family;
-        QTest::newRow("PAID") << "PAID" << false << false << false << false << F::Success;
-        QTest::newRow("Overdue") << "Overdue" << false << false << false << false << F::Danger;
-        QTest::newRow("Half Day") << "Half Day" << false << false << false << false << F::Warning;
-        QTest::newRow("Late") << "Late" << false << false << false << false << F::Info;
-        QTest::newRow("Completed") << "Completed" << false << false << false << false << F::Neutral;
-        QTest::newRow("half-day") << "half-day" << false << false << false << false << F::Neutral;
-        QTest::newRow(" paid untrimmed") << " paid" << false << false << false << false << F::Neutral;
-        QTest::newRow("Active+danger") << "Active" << false << true << false << false << F::Success;
-        QTest::newRow("Inactive+warning") << "Inactive" << false << false << true << false << F::Danger;
-        QTest::newRow("Completed+warning+info")
-            << "Completed" << false << false << true << true << F::Warning;
-        QTest::newRow("Pending+info") << "Pending" << false << false << false << true << F::Warning;
-        QTest::newRow("leave+danger flag") << "leave" << false << true << false << false << F::Danger;
-        QTest::newRow("x+success") << "Cancelled" << true << false << false << false << F::Success;
-        QTest::newRow("x+info") << "Cancelled" << false << false << false << true << F::Info;
+        QTest::addColumn<std::optional<Tone>>("given");
+        QTest::addColumn<Tone>("tone");
+        const std::optional<Tone> none;
+        QTest::newRow("PAID") << "PAID" << none << Tone::Green;
+        QTest::newRow("present") << "present" << none << Tone::Green;
+        QTest::newRow("Overdue") << "Overdue" << none << Tone::Red;
+        QTest::newRow("Inactive") << "Inactive" << none << Tone::Red;
+        QTest::newRow("Half Day") << "Half Day" << none << Tone::Orange;
+        QTest::newRow("Partial") << "Partial" << none << Tone::Orange;
+        QTest::newRow("Late") << "Late" << none << Tone::Blue;
+        QTest::newRow("Completed") << "Completed" << none << Tone::Neutral;
+        QTest::newRow("half-day") << "half-day" << none << Tone::Neutral;
+        QTest::newRow(" paid untrimmed") << " paid" << none << Tone::Neutral;
+        QTest::newRow("given beats the text") << "Active" << std::optional(Tone::Red) << Tone::Red;
+        QTest::newRow("given on a plain text") << "Monthly" << std::optional(Tone::Blue) << Tone::Blue;
     }
 
-    void badgeFamily() {
+    void badgeTone() {
         QFETCH(QString, text);
-        QFETCH(bool, success);
-        QFETCH(bool, danger);
-        QFETCH(bool, warning);
-        QFETCH(bool, info);
-        QFETCH(AppBadge::Family, family);
-        const Flags flags{success, danger, warning, info};
-        QCOMPARE(AppBadge::familyFor(text, flags), family);
-        AppBadge badge(text, flags);
-        QCOMPARE(badge.family(), family);
+        QFETCH(std::optional<Tone>, given);
+        QFETCH(Tone, tone);
+        AppBadge badge(text, given);
+        QCOMPARE(badge.tone(), tone);
         QCOMPARE(badge.shownText(), text.toUpper());
+        // The table's badge takes the same tone, in StatusPill's pill colours.
+        const AppCellItem cell = AppCellItem::badge(text, given);
+        QCOMPARE(cell.background, StatusPill::background(tone));
+        QCOMPARE(cell.color, StatusPill::foreground(tone));
+        QVERIFY(cell.uppercase);
+        QCOMPARE(cell.border.rgb(), StatusPill::foreground(tone).rgb());
+        QCOMPARE(cell.border.alphaF(), 0.2f);
     }
 
-    void badgeColours() {
-        QCOMPARE(AppBadge::colors(AppBadge::Family::Success).foreground, QColor(0xFF166534));
-        QCOMPARE(AppBadge::colors(AppBadge::Family::Danger).background, QColor(0xFFFEE2E2));
-        QCOMPARE(AppBadge::colors(AppBadge::Family::Warning).foreground, QColor(0xFF9A3412));
-        QCOMPARE(AppBadge::colors(AppBadge::Family::Info).background, QColor(0xFFDBEAFE));
-        QCOMPARE(AppBadge::colors(AppBadge::Family::Neutral).foreground, QColor(0xFF475569));
-        const AppCellItem pill = AppCellItem::badge(QStringLiteral("Pending"));
-        QCOMPARE(pill.background, QColor(0xFFFFEDD5));
-        QVERIFY(pill.uppercase);
+    void badgePaintsThroughStatusPill() {
+        AppBadge badge(QStringLiteral("Paid"));
+        badge.resize(badge.sizeHint());
+        const QImage shot = badge.grab().toImage();
+        // The middle of the left end is the pill's background, away from the text.
+        QCOMPARE(shot.pixelColor(4, shot.height() / 2).rgb(), StatusPill::background(Tone::Green).rgb());
     }
 
     // ---- action button ----

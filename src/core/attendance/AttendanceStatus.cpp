@@ -17,6 +17,22 @@ AttendanceStatus::Kind AttendanceStatus::kindOf(const QString& status) {
     return Kind::Other;
 }
 
+Tone AttendanceStatus::tone(const QString& status) {
+    switch (kindOf(status)) {
+    case Kind::Present:
+        return Tone::Green;
+    case Kind::Absent:
+        return Tone::Red;
+    case Kind::Late:
+        return Tone::Amber;
+    case Kind::HalfDay:
+        return Tone::Grey;
+    case Kind::Other:
+        break;
+    }
+    return Tone::Neutral;
+}
+
 QString AttendanceStatus::pillLabel(const QString& status) {
     switch (kindOf(status)) {
     case Kind::Present:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/Tone.h"
+
 #include <QString>
 
 #include <array>
@@ -27,6 +29,9 @@ public:
     // Exact texts only; "Half Day" counts as a half day, any other text (other case included)
     // is Other.
     static Kind kindOf(const QString& status);
+    // The colour of a status on the registers and reports: present green, absent red, late amber,
+    // a half day grey; any other text neutral.
+    static Tone tone(const QString& status);
     // True when `status` selects the pill of `pill` (the half-day pill also for "Half Day").
     static bool selects(const QString& status, const QString& pill);
 

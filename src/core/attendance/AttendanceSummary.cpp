@@ -83,6 +83,18 @@ QString AttendanceSummary::bandWord(Band band) {
     return QStringLiteral("Low");
 }
 
+Tone AttendanceSummary::bandTone(Band band) {
+    switch (band) {
+    case Band::Good:
+        return Tone::Green;
+    case Band::Average:
+        return Tone::Amber;
+    case Band::Low:
+        break;
+    }
+    return Tone::Red;
+}
+
 double AttendanceSummary::rate(double present, double late, double halfDay, double total) {
     if (!(total > 0))
         return 0;

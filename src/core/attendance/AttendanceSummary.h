@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
@@ -76,6 +77,8 @@ public:
     // Shared by both reports.
     static Band band(double percentage);
     static QString bandWord(Band band);
+    // A band's colour: good green, average amber, low red.
+    static Tone bandTone(Band band);
     // (present + 0.5 × late + 0.5 × half_day) / total × 100; 0 when total is not above 0.
     static double rate(double present, double late, double halfDay, double total);
     // "90%" or "87.5%"; with `oneDecimal` always one decimal ("90.0%").

@@ -51,14 +51,14 @@ QString StudentProfile::feeSummaryLine(const Json& student) {
            (section.isEmpty() ? className(student) : className(student) + QStringLiteral(" – ") + section);
 }
 
-StudentProfile::BadgeTone StudentProfile::badgeTone(const QString& status) {
+std::optional<Tone> StudentProfile::badgeTone(const QString& status) {
     if (status == QLatin1String("Active"))
-        return BadgeTone::Success;
+        return Tone::Green;
     if (status == QLatin1String("Inactive"))
-        return BadgeTone::Warning;
+        return Tone::Red;
     if (status == QLatin1String("Promoted"))
-        return BadgeTone::Info;
-    return BadgeTone::Plain;
+        return Tone::Blue;
+    return std::nullopt;
 }
 
 StudentProfile::Rows StudentProfile::academicRows(const Json& s) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,8 +27,9 @@ public:
     // The fee summary's line: the admission number, " — " and "class – section".
     static QString feeSummaryLine(const Json& student);
 
-    enum class BadgeTone { Plain, Success, Warning, Info };
-    static BadgeTone badgeTone(const QString& status);
+    // The status badge's tone: Active green, Inactive red, Promoted blue; none for another status
+    // (the badge then takes the tone its text names).
+    static std::optional<Tone> badgeTone(const QString& status);
 
     using Rows = std::vector<std::pair<QString, QString>>;
     // "1. Academic & Personal Information": label and value of each row.

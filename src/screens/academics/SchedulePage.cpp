@@ -15,11 +15,13 @@
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/DeleteConfirmation.h"
+#include "widgets/forms/ChoicePill.h"
 #include "widgets/forms/ChoiceRow.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -41,11 +43,6 @@ namespace {
 
 constexpr int kWideKpis = 768;
 constexpr int kWideFilters = 768;
-
-const QString kToggleStyle = QStringLiteral(
-    "QPushButton { border: 1px solid @slate200; padding: 7px 12px; color: @slate600; background: @white; }"
-    "QPushButton:checked { background: @indigo600; color: @white; border-color: @indigo600; font-weight: "
-    "600; }");
 
 QWidget* labelled(const QString& text, QWidget* control, QWidget* parent) {
     auto* host = new QWidget(parent);
@@ -193,22 +190,29 @@ void SchedulePage::_buildBody() {
     auto* toggle = new QWidget(_filterBar);
     auto* toggleRow = new QHBoxLayout(toggle);
     toggleRow->setContentsMargins(0, 0, 0, 0);
-    toggleRow->setSpacing(0);
+    toggleRow->setSpacing(4);
     _timetableToggle = new QPushButton(QStringLiteral("Timetable"), toggle);
     _timetableToggle->setObjectName(QStringLiteral("scheduleViewTimetable"));
-    _timetableToggle->setIcon(AppIcons::icon(QStringLiteral("grid_view"), QColor(AppColors::textSecondary)));
     _listToggle = new QPushButton(QStringLiteral("List View"), toggle);
     _listToggle->setObjectName(QStringLiteral("scheduleViewList"));
-    _listToggle->setIcon(AppIcons::icon(QStringLiteral("view_list"), QColor(AppColors::textSecondary)));
-    for (QPushButton* b : {_timetableToggle, _listToggle}) {
+    for (const auto& segment : {std::pair(_timetableToggle, QStringLiteral("grid_view")),
+                                std::pair(_listToggle, QStringLiteral("view_list"))}) {
+        QPushButton* b = segment.first;
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(AppTheme::css(kToggleStyle));
-        // The chosen segment is semi-bold: room for that text, padding, icon and borders, so that
+        b->setStyleSheet(PageParts::segmentCss({.outlined = true}));
+        // White icon on the chosen segment, grey on the other.
+        const auto paintIcon = [b, icon = segment.second](bool chosen) {
+            b->setIcon(
+                AppIcons::icon(icon, chosen ? QColor(AppColors::surface) : QColor(AppColors::textSecondary)));
+        };
+        paintIcon(false);
+        connect(b, &QPushButton::toggled, b, paintIcon);
+        // The chosen segment is bold: room for that text, padding, icon and borders, so that
         // neither segment cuts its label when it is the chosen one.
         QFont chosen = b->font();
-        chosen.setWeight(QFont::DemiBold);
-        b->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(b->text()) + b->iconSize().width() + 24 +
+        chosen.setWeight(QFont::Bold);
+        b->setMinimumWidth(QFontMetrics(chosen).horizontalAdvance(b->text()) + b->iconSize().width() + 28 +
                            12);
         toggleRow->addWidget(b);
     }
@@ -307,9 +311,8 @@ void SchedulePage::_buildTable() {
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             if (ScheduleFields::isActive(r))
-                return AppTableCell(AppCellItem::badge(QStringLiteral("Active"), {.isSuccess = true}));
-            AppCellItem inactive = AppCellItem::pill(QStringLiteral("Inactive"), QColor(AppColors::slate100),
-                                                     QColor(AppColors::slate500));
+                return AppTableCell(AppCellItem::badge(QStringLiteral("Active"), Tone::Green));
+            AppCellItem inactive = StatusPill::cell(QStringLiteral("Inactive"), Tone::Grey);
             inactive.uppercase = true;
             inactive.fontSize = 11;
             inactive.weight = 600;

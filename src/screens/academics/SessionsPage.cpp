@@ -316,7 +316,7 @@ void SessionsPage::_buildCard() {
     _cardName->setFont(AppTheme::font(17, QFont::Bold));
     _cardName->setStyleSheet(AppTheme::css(QStringLiteral("color: @slate800;")));
     nameRow->addWidget(_cardName);
-    _cardBadge = new AppBadge(QStringLiteral("System Default"), AppBadgeFlags{.isSuccess = true}, _card);
+    _cardBadge = new AppBadge(QStringLiteral("System Default"), Tone::Green, _card);
     _cardBadge->setObjectName(QStringLiteral("systemDefaultBadge"));
     nameRow->addWidget(_cardBadge);
     nameRow->addStretch(1);

@@ -165,16 +165,16 @@ qint64 SubjectsPage::studentsEnrolled(const Json& subject) {
 AppCellItem SubjectsPage::typeBadge(const QString& type) {
     AppCellItem pill;
     if (type == QLatin1String("Major")) {
-        pill = AppCellItem::pill(type, QColor(AppColors::indigo600), Qt::white);
+        pill = StatusPill::solidCell(type, Tone::Indigo);
         pill.icon = QStringLiteral("star");
     } else if (type == QLatin1String("Minor")) {
-        pill = AppCellItem::pill(type, QColor(AppColors::sky100), QColor(AppColors::sky700));
+        pill = StatusPill::cell(type, Tone::Sky);
         pill.icon = QStringLiteral("bookmark");
     } else if (type == QLatin1String("Optional")) {
-        pill = AppCellItem::pill(type, QColor(AppColors::amber100), QColor(AppColors::amber700));
+        pill = StatusPill::cell(type, Tone::Amber);
         pill.icon = QStringLiteral("check_circle");
     } else {
-        pill = AppCellItem::pill(type, QColor(AppColors::slate100), QColor(AppColors::slate600));
+        pill = StatusPill::cell(type, Tone::Neutral);
     }
     return pill;
 }
@@ -182,16 +182,16 @@ AppCellItem SubjectsPage::typeBadge(const QString& type) {
 AppCellItem SubjectsPage::formatBadge(const QString& format) {
     AppCellItem pill;
     if (format == QLatin1String("Theory")) {
-        pill = AppCellItem::pill(format, QColor(AppColors::slate50), QColor(AppColors::slate700));
+        pill = StatusPill::softCell(format, Tone::DarkSlate);
         pill.icon = QStringLiteral("description");
     } else if (format == QLatin1String("Practical")) {
-        pill = AppCellItem::pill(format, QColor(AppColors::green100), QColor(AppColors::green700));
+        pill = StatusPill::cell(format, Tone::Green);
         pill.icon = QStringLiteral("science");
     } else if (format == QLatin1String("Both")) {
-        pill = AppCellItem::pill(format, QColor(AppColors::purple100), QColor(AppColors::purple700));
+        pill = StatusPill::cell(format, Tone::Purple);
         pill.icon = QStringLiteral("layers");
     } else {
-        pill = AppCellItem::pill(format, QColor(AppColors::slate100), QColor(AppColors::slate600));
+        pill = StatusPill::cell(format, Tone::Neutral);
     }
     return pill;
 }

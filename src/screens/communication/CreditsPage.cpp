@@ -67,12 +67,12 @@ AppCellItem statusPill(const QString& status) {
 
 AppCellItem channelPill(const QString& channel) {
     if (channel == QLatin1String("Email"))
-        return AppCellItem::pill(channel, QColor(AppColors::indigo50), QColor(AppColors::indigo600));
+        return StatusPill::softCell(channel, Tone::Indigo);
     if (channel == QLatin1String("SMS"))
-        return AppCellItem::pill(channel, QColor(AppColors::green100), QColor(AppColors::green700));
+        return StatusPill::cell(channel, Tone::Green);
     if (channel == QLatin1String("WhatsApp"))
-        return AppCellItem::pill(channel, QColor(AppColors::emerald50), QColor(AppColors::emerald700));
-    return AppCellItem::pill(channel, QColor(AppColors::slate100), QColor(AppColors::slate600));
+        return StatusPill::softCell(channel, Tone::Emerald);
+    return StatusPill::cell(channel, Tone::Neutral);
 }
 
 QCoro::Task<StoreResult> refusedNow(QString message) {

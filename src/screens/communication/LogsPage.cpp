@@ -15,6 +15,7 @@
 #include "widgets/page/DetailParts.h"
 #include "widgets/page/FilterCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
 
@@ -32,25 +33,22 @@ namespace {
 
 AppCellItem logTypePill(const QString& type) {
     if (type == QLatin1String("Internal"))
-        return AppCellItem::pill(QStringLiteral("Portal Message"), QColor(AppColors::indigo600),
-                                 QColor(AppColors::white));
+        return StatusPill::solidCell(QStringLiteral("Portal Message"), Tone::Indigo);
     if (type == QLatin1String("Email"))
-        return AppCellItem::pill(type, QColor(AppColors::sky600), QColor(AppColors::white));
+        return StatusPill::solidCell(type, Tone::Sky);
     if (type == QLatin1String("WhatsApp"))
-        return AppCellItem::pill(type, QColor(AppColors::green600), QColor(AppColors::white));
+        return StatusPill::solidCell(type, Tone::Green);
     if (type == QLatin1String("SMS"))
-        return AppCellItem::pill(type, QColor(AppColors::slate500), QColor(AppColors::white));
-    return AppCellItem::pill(type, QColor(AppColors::slate100), QColor(AppColors::slate600));
+        return StatusPill::solidCell(type, Tone::Grey);
+    return StatusPill::cell(type, Tone::Neutral);
 }
 
 AppCellItem logStatusPill(const QString& status) {
-    if (status == QLatin1String("Completed"))
-        return AppCellItem::pill(status, QColor(AppColors::green100), QColor(AppColors::green700));
-    if (status == QLatin1String("Processing"))
-        return AppCellItem::pill(status, QColor(AppColors::amber100), QColor(AppColors::amber600));
-    if (status == QLatin1String("Failed"))
-        return AppCellItem::pill(status, QColor(AppColors::red100), QColor(AppColors::red700));
-    return AppCellItem::pill(status, QColor(AppColors::slate100), QColor(AppColors::slate500));
+    const Tone tone = status == QLatin1String("Completed")    ? Tone::Green
+                      : status == QLatin1String("Processing") ? Tone::Amber
+                      : status == QLatin1String("Failed")     ? Tone::Red
+                                                              : Tone::Grey;
+    return StatusPill::cell(status, tone);
 }
 
 JsonComboBox* filterBox(const QString& name, const QString& all,

@@ -20,6 +20,7 @@
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
 #include "widgets/table/AppErpTable.h"
@@ -188,10 +189,8 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = Record::textOf(Record::value(r, "status"), QStringLiteral("Active"));
-            const bool active = status == QLatin1String("Active");
             return AppTableCell(
-                AppCellItem::pill(status, QColor(active ? AppColors::green100 : AppColors::slate100),
-                                  QColor(active ? AppColors::green700 : AppColors::slate500)));
+                StatusPill::cell(status, status == QLatin1String("Active") ? Tone::Green : Tone::Grey));
         }));
     columns.push_back(RecordActions::columnOf(
         110, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {

@@ -39,11 +39,12 @@ AppTableCell moneyCell(std::optional<double> amount, const QColor& color = {}, b
 }
 
 AppTableCell statusCell(const FeeReceipt& receipt) {
-    AppBadgeFlags flags;
-    flags.isSuccess = receipt.status == FeeReceipt::Status::Paid;
-    flags.isWarning = receipt.status == FeeReceipt::Status::Partial;
+    const std::optional<Tone> tone = receipt.status == FeeReceipt::Status::Paid ? std::optional(Tone::Green)
+                                     : receipt.status == FeeReceipt::Status::Partial
+                                         ? std::optional(Tone::Orange)
+                                         : std::nullopt;
     const QString text = FeeReceipt::statusText(receipt.status);
-    const AppCellItem badge = AppCellItem::badge(text.isEmpty() ? FeeFields::missing() : text, flags);
+    const AppCellItem badge = AppCellItem::badge(text.isEmpty() ? FeeFields::missing() : text, tone);
     if (!receipt.pending)
         return AppTableCell(badge);
     AppTableCell cell(badge);

@@ -124,9 +124,8 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
             const bool active = FeeFields::text(r, {"status"}).toLower() != QLatin1String("inactive") &&
                                 (FeeFields::text(r, {"status"}).isEmpty() ||
                                  FeeFields::text(r, {"status"}).toLower() == QLatin1String("active"));
-            AppBadgeFlags flags;
-            flags.isSuccess = active;
-            return AppTableCell::badge(active ? QStringLiteral("Active") : QStringLiteral("Inactive"), flags);
+            return AppTableCell::badge(active ? QStringLiteral("Active") : QStringLiteral("Inactive"),
+                                       active ? Tone::Green : Tone::Red);
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Action"), 80)
                           .action()

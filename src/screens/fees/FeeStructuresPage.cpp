@@ -136,9 +136,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     columns.push_back(AppTableColumn(QStringLiteral("Frequency"), 130)
                           .narrowHidden()
                           .withCell([rowOf, shown](const Json& r, const AppTableRowInfo&) {
-                              AppBadgeFlags flags;
-                              flags.isInfo = true;
-                              return AppTableCell::badge(shown(rowOf(r).frequency), flags);
+                              return AppTableCell::badge(shown(rowOf(r).frequency), Tone::Blue);
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Per Installment"), 130)
                           .narrowHidden()
@@ -166,10 +164,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .withCell([rowOf](const Json& r, const AppTableRowInfo&) {
                               const FeeStructureRow row = rowOf(r);
-                              AppBadgeFlags flags;
-                              flags.isSuccess = row.active;
-                              flags.isDanger = !row.active;
-                              return AppTableCell::badge(row.status, flags);
+                              return AppTableCell::badge(row.status, row.active ? Tone::Green : Tone::Red);
                           }));
     columns.push_back(AppTableColumn(QStringLiteral("Action"), 100)
                           .action()

@@ -65,9 +65,7 @@ FeeTypesPage::FeeTypesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 120).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = fieldText(r, {"status"}, QStringLiteral("Active"));
-            AppBadgeFlags flags;
-            flags.isSuccess = status.toLower() == QLatin1String("active");
-            return AppTableCell::badge(status, flags);
+            return AppTableCell::badge(status);
         }));
     columns.push_back(RecordActions::columnOf(
         100, Qt::AlignCenter, [this](const Json& record, int) -> std::vector<AppCellItem> {

@@ -75,11 +75,14 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const Row row = Row::read(r);
-            AppBadgeFlags flags;
-            flags.isSuccess = row.status == Row::Status::Approved;
-            flags.isWarning = row.status == Row::Status::Pending;
-            flags.isDanger = row.status == Row::Status::Refused;
-            return AppTableCell::badge(row.statusText, flags);
+            std::optional<Tone> tone;
+            if (row.status == Row::Status::Approved)
+                tone = Tone::Green;
+            else if (row.status == Row::Status::Pending)
+                tone = Tone::Orange;
+            else if (row.status == Row::Status::Refused)
+                tone = Tone::Red;
+            return AppTableCell::badge(row.statusText, tone);
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Actions"), 170)

@@ -42,10 +42,8 @@ PendingFeesPage::PendingFeesPage(FeesScreen& screen, const FeesPages::Subpage& s
     columns.push_back(AppTableColumn(QStringLiteral("Status"), 110)
                           .withCell([rowOf](const Json& r, const AppTableRowInfo& at) {
                               const PendingFeeRow row = rowOf(r, at);
-                              AppBadgeFlags flags;
-                              flags.isDanger = row.overdue;
-                              flags.isSuccess = !row.overdue;
-                              return AppTableCell::badge(row.statusText(), flags);
+                              return AppTableCell::badge(row.statusText(),
+                                                         row.overdue ? Tone::Red : Tone::Green);
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Action"), 110)

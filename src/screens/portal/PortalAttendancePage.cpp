@@ -26,11 +26,9 @@ PortalAttendancePage::PortalAttendancePage(StudentPortalScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 130).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = PortalRows::attendanceRow(r).status;
-            AppBadgeFlags flags;
-            const bool known = status != PortalRows::missing();
-            flags.isSuccess = known && PortalRows::isPresent(status);
-            flags.isDanger = known && !flags.isSuccess;
-            return known ? AppTableCell::badge(status, flags) : AppTableCell(status);
+            if (status == PortalRows::missing())
+                return AppTableCell(status);
+            return AppTableCell::badge(status, PortalRows::isPresent(status) ? Tone::Green : Tone::Red);
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Teacher Remarks"), 220).mediumHidden().withText([](const Json& r) {

@@ -8,6 +8,7 @@
 #include "widgets/forms/FormField.h"
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/AppBadge.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -85,12 +86,17 @@ PortalFeesPage::PortalFeesPage(StudentPortalScreen& screen)
                               const PortalRows::FeeRow row = feeRow(r);
                               if (row.status == PortalRows::missing())
                                   return AppTableCell(row.status);
-                              AppBadgeFlags flags;
-                              // A fee owed is a warning; a settled one (pending, cancelled,
-                              // waived) takes the colours of its text.
-                              flags.isSuccess = row.paid;
-                              flags.isWarning = row.unpaid;
-                              return AppTableCell::badge(row.status, flags);
+                              // A fee owed is orange unless its text names green or red
+                              // (unpaid, overdue); a settled one (pending, cancelled, waived)
+                              // takes the tone of its text.
+                              std::optional<Tone> tone;
+                              if (row.paid) {
+                                  tone = Tone::Green;
+                              } else if (row.unpaid) {
+                                  const Tone named = AppBadge::toneFor(row.status);
+                                  tone = named == Tone::Green || named == Tone::Red ? named : Tone::Orange;
+                              }
+                              return AppTableCell::badge(row.status, tone);
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Action"), 110)

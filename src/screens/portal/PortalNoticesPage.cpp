@@ -25,9 +25,8 @@ std::vector<AppTableColumn> PortalNoticesPage::noticeColumns(PortalPage* page, i
     columns.push_back(AppTableColumn(QStringLiteral("Category"), 140)
                           .narrowHidden()
                           .withCell([](const Json& r, const AppTableRowInfo&) {
-                              AppBadgeFlags info;
-                              info.isInfo = true;
-                              return AppTableCell::badge(jsonCellText(r.value("category", Json())), info);
+                              return AppTableCell::badge(jsonCellText(r.value("category", Json())),
+                                                         Tone::Blue);
                           }));
     AppTableColumn date =
         AppTableColumn(QStringLiteral("Publish Date"), dateWidth).withKey(QStringLiteral("date"));
@@ -38,9 +37,7 @@ std::vector<AppTableColumn> PortalNoticesPage::noticeColumns(PortalPage* page, i
     columns.push_back(date);
     AppTableColumn status =
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json&, const AppTableRowInfo&) {
-            AppBadgeFlags success;
-            success.isSuccess = true;
-            return AppTableCell::badge(QStringLiteral("Active"), success);
+            return AppTableCell::badge(QStringLiteral("Active"), Tone::Green);
         });
     if (overview)
         status.mediumHidden();

@@ -66,10 +66,7 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString status = StaffRecord::status(r);
-            AppBadgeFlags flags;
-            flags.isSuccess = !StaffRecord::isInactive(status);
-            flags.isWarning = StaffRecord::isInactive(status);
-            return AppTableCell::badge(status, flags);
+            return AppTableCell::badge(status, StaffRecord::isInactive(status) ? Tone::Red : Tone::Green);
         }));
     columns.push_back(RecordActions::columnOf(
         140, Qt::AlignLeft, [this](const Json& record, int row) -> std::vector<AppCellItem> {

@@ -57,10 +57,7 @@ StaffLeaveTypesPage::StaffLeaveTypesPage(StaffScreen& screen)
     columns.push_back(
         AppTableColumn(QStringLiteral("Pay Type"), 140).withCell([](const Json& r, const AppTableRowInfo&) {
             const QString paid = fieldText(r, {"paid"}, QString());
-            AppBadgeFlags flags;
-            flags.isSuccess = paid == QLatin1String("Paid Leave");
-            flags.isDanger = !flags.isSuccess;
-            return AppTableCell::badge(paid, flags);
+            return AppTableCell::badge(paid, paid == QLatin1String("Paid Leave") ? Tone::Green : Tone::Red);
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Eligibility & Rules"), 230)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -234,9 +231,7 @@ StaffRolesPage::StaffRolesPage(StaffScreen& screen)
                           }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 100).withCell([](const Json&, const AppTableRowInfo&) {
-            AppBadgeFlags flags;
-            flags.isSuccess = true;
-            return AppTableCell::badge(QStringLiteral("Active"), flags);
+            return AppTableCell::badge(QStringLiteral("Active"), Tone::Green);
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Actions"), 100)
                           .action()

@@ -13,6 +13,7 @@
 #include "widgets/page/CardRow.h"
 #include "widgets/page/KpiCard.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -112,12 +113,9 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
             const bool set =
                 (r.is_object() && r.contains("salary_structure")) || StaffPayroll::payOf(r).has_value();
             if (set) {
-                AppBadgeFlags flags;
-                flags.isSuccess = true;
-                return AppTableCell::badge(QStringLiteral("Set"), flags);
+                return AppTableCell::badge(QStringLiteral("Set"), Tone::Green);
             }
-            return AppTableCell(AppCellItem::pill(QStringLiteral("Not Set"), QColor(AppColors::amber100),
-                                                  QColor(AppColors::amber700), 6));
+            return AppTableCell(StatusPill::cell(QStringLiteral("Not Set"), Tone::Amber, 6));
         }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Action"), 130)

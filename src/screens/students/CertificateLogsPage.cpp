@@ -11,6 +11,7 @@
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/DangerConfirmation.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -71,10 +72,8 @@ CertificateLogsPage::CertificateLogsPage(StudentsScreen& screen)
             .withCell([](const Json& r, const AppTableRowInfo&) {
                 const bool transfer = CertificateLog::isTransfer(r);
                 return AppTableCell(
-                    transfer ? AppCellItem::pill(QStringLiteral("Transfer Certificate"),
-                                                 QColor(AppColors::amber100), QColor(AppColors::amber800))
-                             : AppCellItem::pill(QStringLiteral("Character Certificate"),
-                                                 QColor(AppColors::green100), QColor(AppColors::green800)));
+                    transfer ? StatusPill::cell(QStringLiteral("Transfer Certificate"), Tone::Amber)
+                             : StatusPill::cell(QStringLiteral("Character Certificate"), Tone::Green));
             }));
     columns.push_back(AppTableColumn(QStringLiteral("Issue Date"), 130).withText([](const Json& r) {
         return CertificateLog::issueDate(r);

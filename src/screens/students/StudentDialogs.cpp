@@ -295,14 +295,6 @@ QWidget* profileRow(const QString& label, const QString& value) {
     return row;
 }
 
-AppBadgeFlags badgeFlags(StudentProfile::BadgeTone tone) {
-    AppBadgeFlags flags;
-    flags.isSuccess = tone == StudentProfile::BadgeTone::Success;
-    flags.isWarning = tone == StudentProfile::BadgeTone::Warning;
-    flags.isInfo = tone == StudentProfile::BadgeTone::Info;
-    return flags;
-}
-
 } // namespace
 
 AppModalDialog* StudentDialogs::showAdmission(QWidget* context, SchoolDataProvider& store) {
@@ -379,7 +371,7 @@ AppModalDialog* StudentDialogs::showProfile(QWidget* context, const Json& studen
     names->addWidget(line);
     headRow->addLayout(names, 1);
     const QString status = SR::status(student);
-    headRow->addWidget(new AppBadge(status, badgeFlags(StudentProfile::badgeTone(status))), 0, Qt::AlignTop);
+    headRow->addWidget(new AppBadge(status, StudentProfile::badgeTone(status)), 0, Qt::AlignTop);
     layout->addWidget(head);
 
     layout->addWidget(sectionHeading(QStringLiteral("1. Academic & Personal Information")));

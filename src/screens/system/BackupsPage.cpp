@@ -65,9 +65,9 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     c.push_back(AppTableColumn(QStringLiteral("Backup Type"), 140)
                     .narrowHidden()
                     .withCell([](const Json& r, const AppTableRowInfo&) {
-                        AppBadgeFlags flags;
-                        flags.isSuccess = Record::text(r, "type", {}) == QLatin1String("Full");
-                        return AppTableCell::badge(Record::text(r, "type", {}), flags);
+                        const QString type = Record::text(r, "type", {});
+                        return AppTableCell::badge(
+                            type, type == QLatin1String("Full") ? std::optional(Tone::Green) : std::nullopt);
                     }));
     c.push_back(
         AppTableColumn(QStringLiteral("Generated At"), 180).narrowHidden().withText([](const Json& r) {

@@ -5,9 +5,11 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/forms/ChoicePill.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
@@ -26,19 +28,17 @@ namespace {
 struct SegmentSpec {
     const char* label;
     const char* icon;
-    const char* color;      // the count's colour token
-    const char* background; // the count's background token
+    Tone tone; // the count's colours: the tone's strong colour on its tint
     const char* title;
     const char* unit;
     const char* hint;
 };
 
 const SegmentSpec kSegments[] = {
-    {"Deleted Students", "people_outline", "red600", "red50", "Deleted Students Log", " Records",
+    {"Deleted Students", "people_outline", Tone::Red, "Deleted Students Log", " Records",
      "Search student audit details..."},
-    {"Deleted Staff", "badge", "red600", "red50", "Deleted Staff Log", " Records",
-     "Search staff audit details..."},
-    {"Cancelled Receipts", "receipt_long", "amber600", "amber50", "Cancelled Fee Receipts Log", " Receipts",
+    {"Deleted Staff", "badge", Tone::Red, "Deleted Staff Log", " Records", "Search staff audit details..."},
+    {"Cancelled Receipts", "receipt_long", Tone::Amber, "Cancelled Fee Receipts Log", " Receipts",
      "Search receipt number or student name..."},
 };
 
@@ -135,8 +135,7 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
 
-    _strip = PageParts::card(QStringLiteral("systemBinStrip"), QStringLiteral("slate100"),
-                             QStringLiteral("slate100"));
+    _strip = PageParts::whiteCard(QStringLiteral("systemBinStrip"));
     auto* strip = new QHBoxLayout(_strip);
     strip->setContentsMargins(4, 4, 4, 4);
     strip->setSpacing(4);
@@ -147,9 +146,7 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         b->setToolTip(QLatin1String(spec.label));
-        b->setStyleSheet(AppTheme::css(QStringLiteral(
-            "QPushButton { border: none; border-radius: 8px; background: transparent; padding: 6px; }"
-            "QPushButton:checked { background: @white; }")));
+        b->setStyleSheet(PageParts::segmentCss());
         auto* row = new QHBoxLayout(b);
         row->setContentsMargins(10, 4, 10, 4);
         row->setSpacing(8);
@@ -162,11 +159,12 @@ RecordsBinPage::RecordsBinPage(SystemScreen& screen)
                                               QStringLiteral("slate500"), QStringLiteral("label"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(label);
-        QLabel* count = PageParts::plainLabel(QStringLiteral("0"), 11, QFont::Bold, QLatin1String(spec.color),
-                                              QStringLiteral("systemBinCount_") + QString::number(i));
-        count->setStyleSheet(
-            AppTheme::css(QStringLiteral("color: @%1; background: @%2; border-radius: 8px; padding: 1px 7px;")
-                              .arg(QLatin1String(spec.color), QLatin1String(spec.background))));
+        QLabel* count =
+            PageParts::plainLabel(QStringLiteral("0"), 11, QFont::Bold, StatusPill::token(spec.tone),
+                                  QStringLiteral("systemBinCount_") + QString::number(i));
+        count->setStyleSheet(AppTheme::css(
+            QStringLiteral("color: @%1; background: %2; border-radius: 8px; padding: 1px 7px;")
+                .arg(StatusPill::token(spec.tone), AppTheme::cssColor(StatusPill::tint(spec.tone).rgba()))));
         count->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(count);
         row->addStretch(1);
@@ -224,13 +222,14 @@ void RecordsBinPage::reload() {
         const bool chosen = i == segment;
         _segments.at(i)->setChecked(chosen);
         auto* glyph = _segments.at(i)->findChild<QLabel*>(QStringLiteral("icon"));
-        glyph->setPixmap(AppIcons::icon(QLatin1String(kSegments[i].icon),
-                                        chosen ? QColor(AppColors::primary) : QColor(AppColors::slate500))
-                             .pixmap(18, 18));
+        glyph->setPixmap(
+            AppIcons::icon(QLatin1String(kSegments[i].icon),
+                           chosen ? QColor(AppColors::surface) : QColor(AppColors::textSecondary))
+                .pixmap(18, 18));
         auto* label = _segments.at(i)->findChild<QLabel*>(QStringLiteral("label"));
         label->setStyleSheet(AppTheme::css(
-            chosen ? QStringLiteral("color: @primary; font-weight: 700; background: transparent;")
-                   : QStringLiteral("color: @slate500; background: transparent;")));
+            chosen ? QStringLiteral("color: @surface; font-weight: 700; background: transparent;")
+                   : QStringLiteral("color: @textSecondary; background: transparent;")));
         _counts.at(i)->setText(QString::number(s.bin.of(static_cast<Segment>(i))->size()));
     }
     _loading->setVisible(s.binLoads > 0);

@@ -3,6 +3,7 @@
 #include "screens/system/SystemScreen.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/forms/ChoicePill.h"
 #include "widgets/forms/FormField.h"
 #include "widgets/frame/LoadFailureBanner.h"
 #include "widgets/frame/PageScrollBody.h"
@@ -40,17 +41,6 @@ struct Swatch {
 
 const Swatch kSwatches[] = {{"Indigo", "#4F46E5"}, {"Blue", "#2563EB"},  {"Emerald", "#10B981"},
                             {"Purple", "#7C3AED"}, {"Amber", "#D97706"}, {"Rose", "#E11D48"}};
-
-QString navStyle(bool chip) {
-    return AppTheme::css(
-        QStringLiteral(
-            "QPushButton { text-align: left; border-radius: 8px; padding: 9px 12px; color: @slate800; "
-            "background: %1; border: %2; }"
-            "QPushButton:hover { background: @slate100; }"
-            "QPushButton:checked { background: @primary; color: @white; font-weight: 700; border: none; }")
-            .arg(chip ? QStringLiteral("@white") : QStringLiteral("transparent"),
-                 chip ? QStringLiteral("1px solid @slate200") : QStringLiteral("none")));
-}
 
 const char* const kNavIcons[] = {"domain", "format_list_numbered", "credit_card", "badge", "shield"};
 
@@ -169,7 +159,7 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
     layout->setContentsMargins(0, 0, 0, 0);
     if (vertical)
         layout->setSpacing(4);
-    const QString style = navStyle(!vertical);
+    const QString style = PageParts::segmentCss({.outlined = !vertical, .leftAligned = true});
     for (int i = 0; i < paneTitles().size(); ++i) {
         auto* b = new QPushButton(ButtonParts::mnemonicFree(paneTitles().at(i)));
         b->setObjectName(
@@ -181,7 +171,7 @@ QWidget* SettingsPage::_buildNav(bool vertical) {
         b->setStyleSheet(style);
         // The chosen entry's bold title keeps its room.
         b->setMinimumWidth(
-            QFontMetrics(AppTheme::font(13, QFont::Bold)).horizontalAdvance(paneTitles().at(i)) + 56);
+            QFontMetrics(AppTheme::font(13, QFont::Bold)).horizontalAdvance(paneTitles().at(i)) + 60);
         b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]), QColor(AppColors::slate500)));
         connect(b, &QPushButton::toggled, b, [b, i](bool on) {
             b->setIcon(AppIcons::icon(QLatin1String(kNavIcons[i]),

@@ -15,6 +15,7 @@
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/page/WidthSwitch.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/shell/OutcomeToast.h"
@@ -41,40 +42,35 @@ using Status = AttendanceStatus;
 
 constexpr int kRemarksColumn = 4;
 
-// Each status's colours: the pill, the count chip (text and border on white, or text, background
-// and border when the chips are filled) and the row tint.
+// Each status's count chip; its colours are the status's tone: the strong colour and border on
+// white, or the pill's colours and border when the chips are filled.
 struct StatusLook {
     const QString& status;
-    QRgb pill;
-    QRgb tintedPill;
-    const char* chipText;
-    const char* chipBorder;
-    const char* filledText;
-    const char* filledBackground;
-    const char* filledBorder;
-    QRgb rowTint;
     const char* chipKey;
     const char* chipLabel;
 };
 
 const std::array<StatusLook, 4>& looks() {
     static const std::array<StatusLook, 4> list{{
-        {Status::present, AppColors::green600, AppColors::green600, "green600", "green300", "green700",
-         "green100", "green300", AppColors::green50, "present", "Present:"},
-        {Status::absent, AppColors::red600, AppColors::red600, "red600", "red300", "red700", "red100",
-         "red300", AppColors::red50, "absent", "Absent:"},
-        {Status::late, AppColors::amber600, AppColors::amber600, "amber600", "amber300", "amber700",
-         "amber100", "amber300", AppColors::amber50, "late", "Late:"},
-        {Status::halfDay, AppColors::slate500, AppColors::violet700, "slate500", "slate300", "violet700",
-         "violet100", "violet200", AppColors::purple50, "half_day", "Half-Day:"},
+        {Status::present, "present", "Present:"},
+        {Status::absent, "absent", "Absent:"},
+        {Status::late, "late", "Late:"},
+        {Status::halfDay, "half_day", "Half-Day:"},
     }};
     return list;
 }
 
-QString chipCss(const char* text, const char* background, const char* border) {
-    return AppTheme::css(QStringLiteral("QLabel { color: @%1; background: @%2; border: 1px solid @%3; "
-                                        "border-radius: 14px; padding: 4px 12px; }")
-                             .arg(QLatin1String(text), QLatin1String(background), QLatin1String(border)));
+QString chipCss(const QColor& text, const QColor& background, const QColor& border) {
+    return QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; "
+                          "border-radius: 14px; padding: 4px 12px; }")
+        .arg(AppTheme::cssColor(text.rgba()), AppTheme::cssColor(background.rgba()),
+             AppTheme::cssColor(border.rgba()));
+}
+
+QString chipCss(Tone tone, bool filled) {
+    return filled
+               ? chipCss(StatusPill::foreground(tone), StatusPill::background(tone), StatusPill::border(tone))
+               : chipCss(StatusPill::color(tone), QColor(AppColors::white), StatusPill::border(tone));
 }
 
 // Whether the register of `view` is read on a preparation thread: a long roster, or one made
@@ -181,15 +177,15 @@ void DailyRegisterPanel::_buildRegister() {
     _chips[0] = new QLabel();
     _chips[0]->setObjectName(p + QStringLiteral("Chip_total"));
     const bool tinted = _options.tinted;
-    _chips[0]->setStyleSheet(tinted ? chipCss("slate900", "slate100", "slate300")
-                                    : chipCss("slate600", "white", "slate300"));
+    _chips[0]->setStyleSheet(
+        tinted
+            ? chipCss(QColor(AppColors::slate900), QColor(AppColors::slate100), QColor(AppColors::slate300))
+            : chipCss(QColor(AppColors::slate600), QColor(AppColors::white), QColor(AppColors::slate300)));
     for (std::size_t i = 0; i < looks().size(); ++i) {
         const StatusLook& look = looks()[i];
         _chips[i + 1] = new QLabel();
         _chips[i + 1]->setObjectName(p + QStringLiteral("Chip_") + QLatin1String(look.chipKey));
-        _chips[i + 1]->setStyleSheet(tinted
-                                         ? chipCss(look.filledText, look.filledBackground, look.filledBorder)
-                                         : chipCss(look.chipText, "white", look.chipBorder));
+        _chips[i + 1]->setStyleSheet(chipCss(Status::tone(look.status), tinted));
     }
     for (QLabel* chip : _chips) {
         chip->setTextFormat(Qt::PlainText);
@@ -230,7 +226,7 @@ void DailyRegisterPanel::_buildRegister() {
                                   const QString status = look.status;
                                   pills.push_back(AppCellItem::chip(
                                                       Status::pillLabel(status),
-                                                      QColor(_options.tinted ? look.tintedPill : look.pill),
+                                                      StatusPill::color(Status::tone(status)),
                                                       Status::selects(current, status),
                                                       [this, i, status] {
                                                           _register.setStatus(i, status);
@@ -267,11 +263,8 @@ void DailyRegisterPanel::_buildRegister() {
         _table->setRowColors([this, index](const Json& r, const AppTableRowInfo&, bool hovered) {
             if (hovered)
                 return QColor(AppColors::slate100);
-            const Status::Kind kind = Status::kindOf(_register.status(index(r)));
-            QColor tint(AppColors::white);
-            for (const StatusLook& look : looks())
-                if (Status::kindOf(look.status) == kind)
-                    tint = QColor(look.rowTint);
+            const Tone tone = Status::tone(_register.status(index(r)));
+            QColor tint = tone == Tone::Neutral ? QColor(AppColors::white) : StatusPill::tint(tone);
             // Half strength over the white row.
             tint.setAlphaF(0.5);
             return tint;
@@ -535,9 +528,9 @@ void DailyRegisterPanel::_showCounts() {
                           marked   ? QStringLiteral("Attendance Recorded (Editing)")
                           : partly ? QStringLiteral("Partly Recorded")
                                    : QStringLiteral("Not Yet Saved"));
-    _badge->setStyleSheet(AppTheme::css(marked
-                                            ? QStringLiteral("color: @green700; background: transparent;")
-                                            : QStringLiteral("color: @amber700; background: transparent;")));
+    _badge->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;")
+            .arg(AppTheme::cssColor(StatusPill::foreground(marked ? Tone::Green : Tone::Amber).rgba())));
     _dateLabel->setText(QStringLiteral("Date: ") + _date.toString(_register.policy().summaryDateFormat));
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/attendance/ReportPanel.h"
 
 #include "core/attendance/AttendanceFields.h"
+#include "core/attendance/AttendanceStatus.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/utils/Clock.h"
@@ -12,6 +13,7 @@
 #include "widgets/attendance/AttendanceParts.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/page/PageParts.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordCells.h"
@@ -34,58 +36,25 @@ namespace {
 namespace Parts = AttendanceParts;
 using Summary = AttendanceSummary;
 
-QColor bandColor(Summary::Band band) {
-    switch (band) {
-    case Summary::Band::Good:
-        return QColor(AppColors::green600);
-    case Summary::Band::Average:
-        return QColor(AppColors::amber600);
-    case Summary::Band::Low:
-        break;
-    }
-    return QColor(AppColors::red600);
-}
-
-QString bandToken(Summary::Band band) {
-    switch (band) {
-    case Summary::Band::Good:
-        return QStringLiteral("green600");
-    case Summary::Band::Average:
-        return QStringLiteral("amber600");
-    case Summary::Band::Low:
-        break;
-    }
-    return QStringLiteral("red600");
-}
-
-QColor bandBackground(Summary::Band band) {
-    switch (band) {
-    case Summary::Band::Good:
-        return QColor(AppColors::green100);
-    case Summary::Band::Average:
-        return QColor(AppColors::amber100);
-    case Summary::Band::Low:
-        break;
-    }
-    return QColor(AppColors::red100);
-}
-
 constexpr double kBarWidth = 136;
 
 struct CardSpec {
     const char* label;
     const char* subtitle;
-    const char* token;
+    Tone tone; // Neutral: the band's, once figures are shown
 };
 
-const std::array<CardSpec, 6> kCards{{
-    {"OVERALL RATE", "weighted average", ""},
-    {"PRESENT", "entries", "green600"},
-    {"ABSENT", "entries", "red600"},
-    {"LATE", "entries", "amber600"},
-    {"HALF-DAY", "entries", "slate600"},
-    {"STUDENTS", "in section", "blue600"},
-}};
+const std::array<CardSpec, 6>& summaryCards() {
+    static const std::array<CardSpec, 6> list{{
+        {"OVERALL RATE", "weighted average", Tone::Neutral},
+        {"PRESENT", "entries", AttendanceStatus::tone(AttendanceStatus::present)},
+        {"ABSENT", "entries", AttendanceStatus::tone(AttendanceStatus::absent)},
+        {"LATE", "entries", AttendanceStatus::tone(AttendanceStatus::late)},
+        {"HALF-DAY", "entries", AttendanceStatus::tone(AttendanceStatus::halfDay)},
+        {"STUDENTS", "in section", Tone::Blue},
+    }};
+    return list;
+}
 
 // Whether the summary of `view` is read on a preparation thread: a long report.
 bool reportReadsLong(const Json& view) {
@@ -190,22 +159,21 @@ void ReportPanel::_buildReport() {
     _cardsGrid = new QGridLayout(_cardsBox);
     _cardsGrid->setContentsMargins(0, 0, 0, 0);
     _cardsGrid->setSpacing(10);
-    for (const CardSpec& spec : kCards) {
+    for (const CardSpec& spec : summaryCards()) {
         const QString label = QString::fromLatin1(spec.label);
         QString name = label;
         name.replace(u' ', u'_');
+        const bool banded = spec.tone == Tone::Neutral;
         QFrame* card =
             PageParts::whiteCard(p + QStringLiteral("Card_") + name,
-                                 *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate300"));
+                                 banded ? QStringLiteral("slate300") : StatusPill::token(spec.tone));
         // A child of the box from the start; the grid only places it.
         card->setParent(_cardsBox);
         auto* inner = new QVBoxLayout(card);
         inner->setContentsMargins(12, 12, 12, 12);
         inner->setSpacing(4);
         QLabel* title = PageParts::plainLabel(label, 11, QFont::Bold, QStringLiteral("slate500"));
-        QLabel* value =
-            PageParts::plainLabel(QString(), 22, QFont::Bold,
-                                  *spec.token ? QString::fromLatin1(spec.token) : QStringLiteral("slate800"));
+        QLabel* value = PageParts::plainLabel(QString(), 22, QFont::Bold, StatusPill::token(spec.tone));
         value->setObjectName(p + QStringLiteral("Value_") + name);
         QLabel* subtitle = PageParts::plainLabel(QString::fromLatin1(spec.subtitle), 11, QFont::Normal,
                                                  QStringLiteral("slate400"));
@@ -225,15 +193,22 @@ void ReportPanel::_buildReport() {
         const int i = r.value("i", -1);
         return i >= 0 && static_cast<std::size_t>(i) < _summary->rows().size() ? i : -1;
     };
-    const auto figure = [this, rowOf](const char* colour, QString Summary::Row::*field,
+    const auto figure = [this, rowOf](const QColor& colour, QString Summary::Row::*field,
                                       QString Summary::Totals::*total) {
         return [this, rowOf, colour, field, total](const Json& r, const AppTableRowInfo&) {
             const int i = rowOf(r);
             const QString text =
                 i < 0 ? _summary->totals().*total : _summary->rows()[static_cast<std::size_t>(i)].*field;
-            return AppTableCell(
-                AppCellItem::label(text).bold().withColor(AppTheme::token(QLatin1String(colour))));
+            return AppTableCell(AppCellItem::label(text).bold().withColor(colour));
         };
+    };
+    const auto statusColumn = [figure](const QString& title, const QString& status,
+                                       QString Summary::Row::*field, QString Summary::Totals::*total) {
+        const QColor colour = StatusPill::color(AttendanceStatus::tone(status));
+        return AppTableColumn(title, 72)
+            .align(Qt::AlignCenter)
+            .withHeadingColor(colour)
+            .withCell(figure(colour, field, total));
     };
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -265,25 +240,18 @@ void ReportPanel::_buildReport() {
                 return RecordCells::titleWithNote(row.name, row.admissionLine, QColor(AppColors::slate500));
             }));
     columns.back().kept();
-    columns.push_back(AppTableColumn(QStringLiteral("Present"), 72)
-                          .align(Qt::AlignCenter)
-                          .withHeadingColor(QColor(AppColors::green600))
-                          .withCell(figure("green600", &Summary::Row::present, &Summary::Totals::present)));
-    columns.push_back(AppTableColumn(QStringLiteral("Absent"), 72)
-                          .align(Qt::AlignCenter)
-                          .withHeadingColor(QColor(AppColors::red600))
-                          .withCell(figure("red600", &Summary::Row::absent, &Summary::Totals::absent)));
-    columns.push_back(AppTableColumn(QStringLiteral("Late"), 72)
-                          .align(Qt::AlignCenter)
-                          .withHeadingColor(QColor(AppColors::amber600))
-                          .withCell(figure("amber600", &Summary::Row::late, &Summary::Totals::late)));
-    columns.push_back(AppTableColumn(QStringLiteral("Half-Day"), 72)
-                          .align(Qt::AlignCenter)
-                          .withHeadingColor(QColor(AppColors::slate500))
-                          .withCell(figure("slate500", &Summary::Row::halfDay, &Summary::Totals::halfDay)));
-    columns.push_back(AppTableColumn(QStringLiteral("Total Marked"), 100)
-                          .align(Qt::AlignCenter)
-                          .withCell(figure("slate800", &Summary::Row::total, &Summary::Totals::grand)));
+    columns.push_back(statusColumn(QStringLiteral("Present"), AttendanceStatus::present,
+                                   &Summary::Row::present, &Summary::Totals::present));
+    columns.push_back(statusColumn(QStringLiteral("Absent"), AttendanceStatus::absent, &Summary::Row::absent,
+                                   &Summary::Totals::absent));
+    columns.push_back(statusColumn(QStringLiteral("Late"), AttendanceStatus::late, &Summary::Row::late,
+                                   &Summary::Totals::late));
+    columns.push_back(statusColumn(QStringLiteral("Half-Day"), AttendanceStatus::halfDay,
+                                   &Summary::Row::halfDay, &Summary::Totals::halfDay));
+    columns.push_back(
+        AppTableColumn(QStringLiteral("Total Marked"), 100)
+            .align(Qt::AlignCenter)
+            .withCell(figure(QColor(AppColors::slate800), &Summary::Row::total, &Summary::Totals::grand)));
     columns.push_back(
         AppTableColumn(QStringLiteral("Attendance %"), 160)
             .withCell([this, rowOf](const Json& r, const AppTableRowInfo&) {
@@ -293,9 +261,10 @@ void ReportPanel::_buildReport() {
                         AppCellItem::pill(QStringLiteral("Avg: ") + _summary->totals().rateText,
                                           QColor(AppColors::slate800), QColor(AppColors::white)));
                 const Summary::Row& row = _summary->rows()[static_cast<std::size_t>(i)];
-                const QColor colour = bandColor(row.band);
+                const Tone tone = Summary::bandTone(row.band);
+                const QColor colour = StatusPill::color(tone);
                 AppTableCell cell = AppTableCell::row(
-                    {AppCellItem::pill(row.percentText, bandBackground(row.band), colour).monospace(),
+                    {AppCellItem::pill(row.percentText, StatusPill::background(tone), colour).monospace(),
                      AppCellItem::label(Summary::bandWord(row.band))
                          .semiBold()
                          .withColor(colour)
@@ -509,15 +478,15 @@ void ReportPanel::_showFigures() {
                                         totals.late,     totals.halfDay, QString::number(totals.students)};
     for (std::size_t i = 0; i < values.size(); ++i)
         _cardValues[i]->setText(values[i]);
-    _cardValues[0]->setStyleSheet(
-        AppTheme::css(QStringLiteral("color: @%1; background: transparent;").arg(bandToken(totals.band))));
-    QString name0 = QString::fromLatin1(kCards[0].label);
+    _cardValues[0]->setStyleSheet(AppTheme::css(QStringLiteral("color: @%1; background: transparent;")
+                                                    .arg(StatusPill::token(Summary::bandTone(totals.band)))));
+    QString name0 = QString::fromLatin1(summaryCards()[0].label);
     name0.replace(u' ', u'_');
     _cards[0]->setStyleSheet(
         AppTheme::css(QStringLiteral("QFrame#%1 { background: @white; border: 1px solid "
                                      "@slate200; border-radius: 12px; border-left: 4px solid "
                                      "@%2; }")
-                          .arg(_cards[0]->objectName(), bandToken(totals.band))));
+                          .arg(_cards[0]->objectName(), StatusPill::token(Summary::bandTone(totals.band)))));
 }
 
 void ReportPanel::_showRows() {

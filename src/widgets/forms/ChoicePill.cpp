@@ -21,12 +21,17 @@ QString pillCss(bool checked) {
 
 } // namespace
 
-QString segmentCss() {
-    return AppTheme::css(QStringLiteral(
-        "QPushButton { border: none; border-radius: 8px; padding: 8px 14px; color: @textSecondary; "
-        "background: transparent; }"
-        "QPushButton:hover { background: @slate100; }"
-        "QPushButton:checked { background: @primary; color: @surface; font-weight: 700; }"));
+QString segmentCss(SegmentLook look) {
+    return AppTheme::css(
+        QStringLiteral(
+            "QPushButton { border: %1; border-radius: 8px; padding: 8px 14px; color: @textSecondary; "
+            "background: %2;%3 }"
+            "QPushButton:hover { background: @slate100; }"
+            "QPushButton:checked { background: @primary; color: @surface; font-weight: 700;%4 }")
+            .arg(look.outlined ? QStringLiteral("1px solid @slate200") : QStringLiteral("none"),
+                 look.outlined ? QStringLiteral("@surface") : QStringLiteral("transparent"),
+                 look.leftAligned ? QStringLiteral(" text-align: left;") : QString(),
+                 look.outlined ? QStringLiteral(" border-color: @primary;") : QString()));
 }
 
 QPushButton* choicePill(const QString& name, const QString& text) {

@@ -1,6 +1,7 @@
 #include "widgets/page/AppBadge.h"
 
 #include "theme/AppTheme.h"
+#include "widgets/page/StatusPill.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -16,10 +17,10 @@ QFont badgeFont() {
 
 } // namespace
 
-AppBadge::AppBadge(const QString& text, AppBadgeFlags flags, QWidget* parent)
+AppBadge::AppBadge(const QString& text, std::optional<Tone> tone, QWidget* parent)
     : QWidget(parent)
     , _text(text)
-    , _flags(flags) {
+    , _tone(tone) {
     setObjectName(QStringLiteral("AppBadge"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setToolTip(QString());
@@ -31,42 +32,22 @@ void AppBadge::setText(const QString& text) {
     update();
 }
 
-void AppBadge::setFlags(AppBadgeFlags flags) {
-    _flags = flags;
+void AppBadge::setTone(std::optional<Tone> tone) {
+    _tone = tone;
     update();
 }
 
-AppBadge::Family AppBadge::familyFor(const QString& text, AppBadgeFlags flags) {
+Tone AppBadge::toneFor(const QString& text) {
     const QString t = text.toLower();
-    if (flags.isSuccess || t == u"active" || t == u"present" || t == u"paid") {
-        return Family::Success;
-    }
-    if (flags.isDanger || t == u"inactive" || t == u"absent" || t == u"unpaid" || t == u"overdue") {
-        return Family::Danger;
-    }
-    if (flags.isWarning || t == u"half day" || t == u"pending" || t == u"partial") {
-        return Family::Warning;
-    }
-    if (flags.isInfo || t == u"leave" || t == u"late") {
-        return Family::Info;
-    }
-    return Family::Neutral;
-}
-
-AppBadge::Colors AppBadge::colors(Family family) {
-    switch (family) {
-    case Family::Success:
-        return {QColor(AppColors::green100), QColor(AppColors::green800)};
-    case Family::Danger:
-        return {QColor(AppColors::red100), QColor(AppColors::red800)};
-    case Family::Warning:
-        return {QColor(AppColors::orange100), QColor(AppColors::orange800)};
-    case Family::Info:
-        return {QColor(AppColors::blue100), QColor(AppColors::blue800)};
-    case Family::Neutral:
-        break;
-    }
-    return {QColor(AppColors::slate100), QColor(AppColors::slate600)};
+    if (t == u"active" || t == u"present" || t == u"paid")
+        return Tone::Green;
+    if (t == u"inactive" || t == u"absent" || t == u"unpaid" || t == u"overdue")
+        return Tone::Red;
+    if (t == u"half day" || t == u"pending" || t == u"partial")
+        return Tone::Orange;
+    if (t == u"leave" || t == u"late")
+        return Tone::Blue;
+    return Tone::Neutral;
 }
 
 QSize AppBadge::sizeHint() const {
@@ -77,15 +58,15 @@ QSize AppBadge::sizeHint() const {
 void AppBadge::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const Colors c = colors(family());
+    const QColor foreground = StatusPill::foreground(tone());
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor border = c.foreground;
+    QColor border = foreground;
     border.setAlphaF(0.2);
     p.setPen(QPen(border, 1));
-    p.setBrush(c.background);
+    p.setBrush(StatusPill::background(tone()));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     p.setFont(badgeFont());
-    p.setPen(c.foreground);
+    p.setPen(foreground);
     p.drawText(rect(), Qt::AlignCenter, shownText());
 }
 

@@ -1,42 +1,32 @@
 #pragma once
 
-#include <QColor>
+#include "core/utils/Tone.h"
+
 #include <QString>
 #include <QWidget>
 
-// Flags that force a badge's colour family.
-struct AppBadgeFlags {
-    bool isSuccess = false;
-    bool isDanger = false;
-    bool isWarning = false;
-    bool isInfo = false;
-};
+#include <optional>
 
-// A status pill: the text upper-cased on a rounded background whose colours follow the text or
-// a forcing flag.
+// A status badge: the text upper-cased on a rounded pill in a tone's pill colours (StatusPill's), the
+// tone given or else the one its text names.
 class AppBadge final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppBadge)
 
 public:
-    enum class Family { Success, Danger, Warning, Info, Neutral };
-
-    struct Colors {
-        QColor background;
-        QColor foreground;
-    };
-
-    explicit AppBadge(const QString& text, AppBadgeFlags flags = {}, QWidget* parent = nullptr);
+    explicit AppBadge(const QString& text, std::optional<Tone> tone = std::nullopt,
+                      QWidget* parent = nullptr);
 
     QString text() const { return _text; }
     QString shownText() const { return _text.toUpper(); }
-    Family family() const { return familyFor(_text, _flags); }
+    Tone tone() const { return _tone.value_or(toneFor(_text)); }
     void setText(const QString& text);
-    void setFlags(AppBadgeFlags flags);
+    void setTone(std::optional<Tone> tone);
 
-    // The colour family of a text and flags; the first rule that holds decides.
-    static Family familyFor(const QString& text, AppBadgeFlags flags = {});
-    static Colors colors(Family family);
+    // The tone a status text takes when none is given (any case, untrimmed): active, present, paid
+    // green; inactive, absent, unpaid, overdue red; half day, pending, partial orange; leave, late
+    // blue; anything else neutral.
+    static Tone toneFor(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,5 +37,5 @@ protected:
 
 private:
     QString _text;
-    AppBadgeFlags _flags;
+    std::optional<Tone> _tone;
 };

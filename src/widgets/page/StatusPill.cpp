@@ -30,6 +30,8 @@ QString token(Tone tone) {
         return QStringLiteral("slate700");
     case Tone::SolidRed:
         return QStringLiteral("red600");
+    case Tone::Emerald:
+        return QStringLiteral("emerald700");
     case Tone::Neutral:
         break;
     }
@@ -60,6 +62,8 @@ QColor tint(Tone tone) {
         return QColor(AppColors::orange100);
     case Tone::SolidRed:
         return QColor(AppColors::red50);
+    case Tone::Emerald:
+        return QColor(AppColors::emerald50);
     case Tone::Grey:
     case Tone::DarkSlate:
     case Tone::Neutral:
@@ -97,6 +101,8 @@ PillColors pillColors(Tone tone) {
         return {AppColors::slate700, AppColors::white};
     case Tone::SolidRed:
         return {AppColors::red600, AppColors::white};
+    case Tone::Emerald:
+        return {AppColors::emerald100, AppColors::emerald700};
     case Tone::Grey:
     case Tone::Neutral:
         break;
@@ -113,7 +119,9 @@ QRgb borderOf(Tone tone) {
     case Tone::Orange:
         return AppColors::orange300;
     case Tone::Amber:
-        return AppColors::amber200;
+        return AppColors::amber300;
+    case Tone::Emerald:
+        return AppColors::emerald200;
     case Tone::Red:
     case Tone::SolidRed:
         return AppColors::red300;
@@ -153,6 +161,14 @@ QLabel* label(const QString& text, Tone tone, const QString& name) {
 
 AppCellItem cell(const QString& text, Tone tone, double radius) {
     return AppCellItem::pill(text, background(tone), foreground(tone), radius);
+}
+
+AppCellItem softCell(const QString& text, Tone tone, double radius) {
+    return AppCellItem::pill(text, tint(tone), color(tone), radius);
+}
+
+AppCellItem solidCell(const QString& text, Tone tone, double radius) {
+    return AppCellItem::pill(text, color(tone), QColor(AppColors::white), radius);
 }
 
 AppCellItem badge(const QString& text, Tone tone, double radius) {

@@ -27,6 +27,10 @@ QColor border(Tone tone);
 QLabel* label(const QString& text, Tone tone, const QString& name = {});
 // The same pill in a table cell.
 AppCellItem cell(const QString& text, Tone tone, double radius = -1);
+// The same cell in the tone's tint with its strong colour as text (softer than the pill).
+AppCellItem softCell(const QString& text, Tone tone, double radius = -1);
+// The same cell filled with the tone's strong colour, white text.
+AppCellItem solidCell(const QString& text, Tone tone, double radius = -1);
 // The same cell, outlined and bold at 12 (grade bands and results).
 AppCellItem badge(const QString& text, Tone tone, double radius = -1);
 

@@ -2,6 +2,8 @@
 
 #include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
+#include "widgets/page/AppBadge.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppTableActionBtn.h"
 
 #include <algorithm>
@@ -16,14 +18,14 @@ AppCellItem AppCellItem::label(const QString& text) {
     return it;
 }
 
-AppCellItem AppCellItem::badge(const QString& text, AppBadgeFlags flags) {
-    const AppBadge::Colors c = AppBadge::colors(AppBadge::familyFor(text, flags));
-    AppCellItem it = pill(text, c.background, c.foreground);
+AppCellItem AppCellItem::badge(const QString& text, std::optional<Tone> tone) {
+    const Tone shown = tone.value_or(AppBadge::toneFor(text));
+    AppCellItem it = pill(text, StatusPill::background(shown), StatusPill::foreground(shown));
     it.uppercase = true;
     it.fontSize = 10;
     it.weight = 700;
     it.letterSpacing = 0.4;
-    QColor border = c.foreground;
+    QColor border = it.color;
     border.setAlphaF(0.2);
     it.border = border;
     return it;
@@ -228,8 +230,8 @@ AppTableCell AppTableCell::row(std::vector<AppCellItem> items, double gap) {
     return c;
 }
 
-AppTableCell AppTableCell::badge(const QString& text, AppBadgeFlags flags) {
-    return AppTableCell(AppCellItem::badge(text, flags));
+AppTableCell AppTableCell::badge(const QString& text, std::optional<Tone> tone) {
+    return AppTableCell(AppCellItem::badge(text, tone));
 }
 
 AppTableCell AppTableCell::actions(std::vector<AppCellItem> buttons, double gap) {

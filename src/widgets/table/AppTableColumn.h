@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/Tone.h"
 #include "theme/AppTheme.h"
-#include "widgets/page/AppBadge.h"
 
 #include <QColor>
 #include <QSizeF>
@@ -43,7 +43,7 @@ struct AppCellItem {
 
     // Builders.
     static AppCellItem label(const QString& text);
-    static AppCellItem badge(const QString& text, AppBadgeFlags flags = {});
+    static AppCellItem badge(const QString& text, std::optional<Tone> tone = std::nullopt);
     static AppCellItem pill(const QString& text, const QColor& background, const QColor& foreground,
                             double radius = -1);
     static AppCellItem iconButton(const QString& icon, const QString& tooltip, const QColor& color,
@@ -104,7 +104,7 @@ struct AppTableCell {
     static AppTableCell twoLine(const QString& primary, const QString& secondary);
     static AppTableCell twoLine(AppCellItem primary, AppCellItem secondary);
     static AppTableCell row(std::vector<AppCellItem> items, double gap = 6);
-    static AppTableCell badge(const QString& text, AppBadgeFlags flags = {});
+    static AppTableCell badge(const QString& text, std::optional<Tone> tone = std::nullopt);
     static AppTableCell actions(std::vector<AppCellItem> buttons, double gap = 4);
     // A leading item (avatar, icon) before the cell's lines.
     AppTableCell withLeading(AppCellItem leading) const;

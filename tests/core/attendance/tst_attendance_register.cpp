@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(Tone)
+
 namespace {
 
 using Policy = AttendanceRegister::Policy;
@@ -458,6 +460,23 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""
                                << "";
     }
+    void statusTones_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<Tone>("tone");
+        QTest::newRow("present") << "Present" << Tone::Green;
+        QTest::newRow("absent") << "Absent" << Tone::Red;
+        QTest::newRow("late") << "Late" << Tone::Amber;
+        QTest::newRow("half day") << "Half-Day" << Tone::Grey;
+        QTest::newRow("half day spaced") << "Half Day" << Tone::Grey;
+        QTest::newRow("other case") << "present" << Tone::Neutral;
+        QTest::newRow("empty") << "" << Tone::Neutral;
+    }
+    void statusTones() {
+        QFETCH(QString, status);
+        QFETCH(Tone, tone);
+        QCOMPARE(AttendanceStatus::tone(status), tone);
+    }
+
     void importStatuses() {
         QFETCH(QString, text);
         QFETCH(QString, status);

@@ -107,6 +107,12 @@ private Q_SLOTS:
         QCOMPARE(int(AttendanceSummary::band(value)), band);
     }
 
+    void bandTones() {
+        QCOMPARE(AttendanceSummary::bandTone(Band::Good), Tone::Green);
+        QCOMPARE(AttendanceSummary::bandTone(Band::Average), Tone::Amber);
+        QCOMPARE(AttendanceSummary::bandTone(Band::Low), Tone::Red);
+    }
+
     void percentTexts_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("oneDecimal");

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(std::optional<Tone>)
+
 namespace {
 Json j(const char* text) {
     return Json::parse(text);
@@ -30,7 +32,6 @@ private Q_SLOTS:
                  QStringLiteral("Enrolled Academic Profile Details • Adm: ADM-9"));
         QCOMPARE(StudentProfile::headerLine(s), QStringLiteral("Class 5 (B) • Roll: 4"));
         QCOMPARE(StudentProfile::feeSummaryLine(s), QStringLiteral("ADM-9 — Class 5 – B"));
-        QCOMPARE(StudentProfile::badgeTone(QStringLiteral("Promoted")), StudentProfile::BadgeTone::Info);
         QCOMPARE(values(StudentProfile::academicRows(s)),
                  (QStringList{"Admission No=ADM-9", "Class & Section=Class 5 (B)", "Roll Number=4",
                               "Date of Birth=2012-01-31", "Gender=Female", "Blood Group=A+", "Category=OBC",
@@ -53,7 +54,24 @@ private Q_SLOTS:
                  (QStringList{"Admission No=-", "Class & Section=Class", "Roll Number=—", "Date of Birth=—",
                               "Gender=Not specified", "Blood Group=—", "Category=—", "Religion=—"}));
         QCOMPARE(StudentProfile::familyRows(s).size(), std::size_t(6)); // no "Previous School" row
-        QCOMPARE(StudentProfile::badgeTone(QStringLiteral("active")), StudentProfile::BadgeTone::Plain);
+    }
+
+    // The status badge's tone; a status the profile does not name is left to the badge's text.
+    void badgeTone_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<std::optional<Tone>>("tone");
+        QTest::newRow("Active") << "Active" << std::optional(Tone::Green);
+        QTest::newRow("Inactive") << "Inactive" << std::optional(Tone::Red);
+        QTest::newRow("Promoted") << "Promoted" << std::optional(Tone::Blue);
+        QTest::newRow("active") << "active" << std::optional<Tone>();
+        QTest::newRow("Alumni") << "Alumni" << std::optional<Tone>();
+        QTest::newRow("empty") << "" << std::optional<Tone>();
+    }
+
+    void badgeTone() {
+        QFETCH(QString, status);
+        QFETCH(std::optional<Tone>, tone);
+        QCOMPARE(StudentProfile::badgeTone(status), tone);
     }
 };
 

@@ -289,10 +289,7 @@ QWidget* accountsAndTransactions(const Json& view, const Open& open) {
     txColumns.push_back(
         AppTableColumn(QStringLiteral("Type"), 100).withCell([](const Json& r, const AppTableRowInfo&) {
             const FinanceDashboard::Transaction t = FinanceDashboard::transaction(r);
-            AppBadgeFlags flags;
-            flags.isSuccess = t.income;
-            flags.isDanger = !t.income;
-            return AppTableCell::badge(t.type, flags);
+            return AppTableCell::badge(t.type, t.income ? Tone::Green : Tone::Red);
         }));
     txColumns.push_back(AppTableColumn(QStringLiteral("Title"), 180).withText([](const Json& r) {
         return FinanceDashboard::transaction(r).title;

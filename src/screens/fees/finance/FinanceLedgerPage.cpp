@@ -31,10 +31,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
     columns.push_back(
         AppTableColumn(QStringLiteral("Type"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
             const FinanceLedgerRow row = FinanceLedgerRow::read(r);
-            AppBadgeFlags flags;
-            flags.isSuccess = row.income;
-            flags.isDanger = !row.income;
-            return AppTableCell::badge(row.typeBadge, flags);
+            return AppTableCell::badge(row.typeBadge, row.tone);
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Payment Mode"), 140)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
