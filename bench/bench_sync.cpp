@@ -3,7 +3,8 @@
 // as min and median and as a ratio to parse + transfer measured in the same run; the longest event-loop
 // block (min, median and max); the longest block while the biggest answer alone is read; resident
 // memory at the first frame and after the syncs; the notices a sync gave (an answer refused as
-// unreadable); the cost of a list getter; the machine's load.
+// unreadable) and the requests the fake school had no answer for; the cost of a list getter; the
+// machine's load.
 #include "BenchSchool.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
@@ -262,6 +263,20 @@ int main(int argc, char** argv) {
                 "MB after %d (%.2f x the first, goal <= 1.5)\n",
                 firstFrameMb, firstMb, afterMb, kWindowRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
         }
+        // A request the fake school has no answer for (a 404) would leave a view unsynced.
+        QStringList unanswered;
+        QMetaObject::invokeMethod(
+            &inServerThread,
+            [&] {
+                for (const RecordedRequest& request : server->requests()) {
+                    const QString asked = QString::fromLatin1(request.method) + u' ' + request.path;
+                    if (!bodies.count(request.path) && !unanswered.contains(asked))
+                        unanswered << asked;
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        for (const QString& asked : unanswered)
+            std::printf("  not answered by the fake school: %s\n", qPrintable(asked));
         std::printf(
             "status after the syncs: %s%s%s, students cached: %zu\n",
             qPrintable(syncStatusText(sync.status())), sync.lastError().isEmpty() ? "" : " - ",
