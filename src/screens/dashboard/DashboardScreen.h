@@ -2,6 +2,7 @@
 
 #include "core/dashboard/DashboardFigures.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "services/SyncStatus.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/ModuleScreen.h"
@@ -140,9 +141,9 @@ private:
         QPushButton* unsentButton = nullptr;
     };
     Parts _parts;
-    // The figures last read and the lists they were read from.
-    mutable std::optional<DashboardFigures> _figuresRead;
-    mutable std::vector<std::weak_ptr<const Json>> _figuresFrom;
+    // The figures read from the statistics, sessions, students, staff and fee collections; a big
+    // list is read on a worker and a rebuild shows the figures once they are ready.
+    mutable PreparedValue<DashboardFigures> _figures;
     QTimer* _rebuildTimer = nullptr;
     // The cached lists being made ready for the figures.
     mutable std::set<QString> _waitingFor;
