@@ -5,6 +5,7 @@
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/dashboard/DashboardAspectGrid.h"
 #include "screens/dashboard/DashboardChartCanvas.h"
 #include "screens/dashboard/DashboardChip.h"
@@ -272,6 +273,12 @@ private Q_SLOTS:
                          ->text(),
                      QStringLiteral("S1"));
         QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹8,212.00"));
+
+        // Hidden behind another page, it keeps no list the store let go.
+        screen->hide();
+        const std::weak_ptr<const Json> old = context().data.students().students();
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}]")));
+        QTRY_VERIFY(old.expired());
     }
 
     // A sync notifies once per list it stores; a list the page does not show leaves its widgets be,

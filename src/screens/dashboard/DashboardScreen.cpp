@@ -305,9 +305,12 @@ void DashboardScreen::rebuild() {
 }
 
 void DashboardScreen::_rebuildIfChanged() {
-    // Kept hidden by the main layout: the body is made when the dashboard is shown again.
-    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+    // Kept hidden by the main layout: the body is made when the dashboard is shown again. The
+    // figures still follow the store, so that no list the store let go is kept for them.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        currentFigures();
         return;
+    }
     View view = _currentView();
     if (_shown && *_shown == view)
         return;

@@ -29,8 +29,9 @@ class QVBoxLayout;
 
 // The staff user's home page: key figures, the income and bank charts, quick actions, the most
 // recent admissions and fee collections and, while changes wait or the client is offline, the
-// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh; the
-// page is built once and a rebuild changes only the cards whose figures changed.
+// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh (big
+// lists on a worker); the page is built once and a rebuild changes only the cards whose figures
+// changed.
 // Its cards, links and quick actions ask the main layout for their routes (`requestRoute`).
 class DashboardScreen final : public ModuleScreen {
     Q_OBJECT
