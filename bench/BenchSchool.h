@@ -50,6 +50,42 @@ inline Json schoolList(int count, int padding) {
     return list;
 }
 
+// The finance dashboard: its figures, the accounts and the last transactions.
+inline Json financeDashboard() {
+    Json view = Json::object();
+    view["total_income"] = 1845000.5;
+    view["total_fee_income"] = 1620000.0;
+    view["total_direct_income"] = 225000.5;
+    view["total_expenses"] = 910250.75;
+    view["total_salary_expense"] = 640000.0;
+    view["total_direct_expense"] = 270250.75;
+    view["net_balance"] = 934749.75;
+    view["is_profit"] = true;
+    view["profit_margin"] = 50.66;
+    view["expense_ratio"] = 49.34;
+    view["total_bank_balance"] = 2450000.0;
+    view["bank_accounts"] = schoolList(6, 60);
+    view["income_by_category"] = schoolList(8, 20);
+    view["expense_by_category"] = schoolList(12, 20);
+    view["trend_months"] = Json::array({"Jul", "Aug", "Sep", "Oct", "Nov", "Dec"});
+    view["trend_income"] = Json::array({310000, 290000, 305000, 320000, 300000, 320000.5});
+    view["trend_expense"] = Json::array({150000, 148000, 152000, 155000, 150000, 155250.75});
+    view["trend_net"] = Json::array({160000, 142000, 153000, 165000, 150000, 164749.75});
+    view["recent_transactions"] = schoolList(10, 60);
+    return view;
+}
+
+// The school's settings: its details and each group of settings the settings page shows.
+inline Json schoolSettings() {
+    const auto group = [](int padding) {
+        return Json{{"prefix", "SCH"}, {"start_value", 1}, {"padding", 4}, {"note", text(padding, 1)}};
+    };
+    return Json{{"school", schoolRecord(0, 200)}, {"admission_setting", group(40)},
+                {"employee_setting", group(40)},  {"payment_settings", group(60)},
+                {"id_card_settings", group(60)},  {"admin_otp_enabled", false},
+                {"staff_otp_enabled", false}};
+}
+
 // Response bodies of the 36 list requests.
 // With `bigListCount`, every list of thousands of records (collections, transactions, books, logs, …)
 // has that many instead.
@@ -93,10 +129,12 @@ inline std::map<QString, QByteArray> schoolBodies(int studentCount, int bigListC
     for (const auto& [path, size] : sizes)
         lists[QString::fromLatin1(path)] =
             schoolList(bigListCount > 0 && size.first >= 2000 ? bigListCount : size.first, size.second);
-    // The answers that are one object rather than a list; their lists where the pages read lists.
-    lists["/finance/dashboard"] = schoolRecord(0, 200);
-    lists["/portal/dashboard"] = schoolRecord(0, 100);
-    lists["/system/settings"] = schoolRecord(0, 400);
+    // The answers that are one object rather than a list, with the members their pages read (a
+    // view without them is refused as unreadable, and the sync would end in an error).
+    lists["/finance/dashboard"] = financeDashboard();
+    lists["/portal/dashboard"] =
+        Json{{"student", schoolStudent(0)}, {"attendance_percentage", 92.5}, {"pending_fee", 4500}};
+    lists["/system/settings"] = schoolSettings();
     lists["/communication/credits"] =
         Json{{"credits", {{"sms", 1200}, {"email", 5000}}}, {"pending_requests", schoolList(4, 20)}};
     lists["/system/bin"] = Json{{"deleted_students", schoolList(200, 120)},

@@ -1,8 +1,10 @@
 // Full sync against the fake school server on loopback, schools of 5,000 and 50,000 students: the
-// sync service alone and the real client with its window and dashboard up, each as min and median of
-// five runs and as a ratio to parse + transfer measured in the same run; the longest event-loop block
-// (min, median and max); the longest block while the biggest answer alone is read; resident memory
-// at the first frame and after the syncs; the cost of a list getter; the machine's load.
+// sync service alone (five runs) and the real client with its window and dashboard up (ten runs), each
+// as min and median and as a ratio to parse + transfer measured in the same run; the longest event-loop
+// block (min, median and max); the longest block while the biggest answer alone is read; resident
+// memory at the first frame and after the syncs; the notices a sync gave (an answer refused as
+// unreadable) and the requests the fake school had no answer for; the cost of a list getter; the
+// machine's load.
 #include "BenchSchool.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
@@ -66,6 +68,8 @@ template <typename F> double nsPerCall(int calls, F&& f) {
 }
 
 constexpr int kRuns = 5;
+// The window's longest block is judged by its maximum, so it is measured over more syncs.
+constexpr int kWindowRuns = 10;
 
 struct Stats {
     double min = 0;
@@ -120,11 +124,11 @@ struct SyncRuns {
     std::vector<double> residentMb; // after each sync, its events handled
 };
 
-// Five full syncs from an empty cache, each timed with the event loop watched.
-SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys) {
+// `count` full syncs from an empty cache, each timed with the event loop watched.
+SyncRuns timeSyncs(SyncService& sync, const QStringList& cacheKeys, int count) {
     SyncRuns runs;
     BlockMeter meter;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < count; ++run) {
         dropFetchedLists(cacheKeys);
         QApplication::processEvents();
         meter.start();
@@ -145,8 +149,8 @@ void reportSyncs(const char* what, const SyncRuns& runs, double base, double blo
     const Stats total = statsOf(runs.totals);
     const Stats block = statsOf(runs.blocks);
     const double ratio = base > 0 ? total.median / base : 0.0;
-    std::printf("  %-34s total min %8.1f ms  median %8.1f ms  ratio %.2f (goal <= 1.5: %s)\n", what,
-                total.min, total.median, ratio, ratio <= 1.5 ? "met" : "NOT met");
+    std::printf("  %-34s %2d runs: total min %8.1f ms  median %8.1f ms  ratio %.2f (goal <= 1.5: %s)\n", what,
+                int(runs.totals.size()), total.min, total.median, ratio, ratio <= 1.5 ? "met" : "NOT met");
     std::printf(
         "  %-34s longest block min %6.1f ms  median %6.1f ms  max %6.1f ms  (goal max <= %.0f ms: %s)\n", "",
         block.min, block.median, block.max, blockGoalMs, block.max <= blockGoalMs ? "met" : "NOT met");
@@ -227,10 +231,16 @@ int main(int argc, char** argv) {
             alone.max <= 20 ? "met" : "NOT met");
 
         SyncService sync(SyncService::StartMode::Manual);
+        // What a sync refused is told at the end: a sync that fails part way measures less.
+        QStringList notices;
+        QObject::connect(&sync, &SyncService::notice, [&notices](const QString& text, bool) {
+            if (!notices.contains(text))
+                notices << text;
+        });
         QCoro::waitFor(sync.syncAll());
         const QStringList cacheKeys = LocalStorage::cachedKeys();
         const double blockGoal = studentCount <= 5000 ? 50 : 100;
-        reportSyncs("sync service alone", timeSyncs(sync, cacheKeys), base.median, blockGoal);
+        reportSyncs("sync service alone", timeSyncs(sync, cacheKeys, kRuns), base.median, blockGoal);
 
         {
             AuthProvider auth;
@@ -244,20 +254,36 @@ int main(int argc, char** argv) {
             QCoro::waitFor(sync.syncAll());
             QApplication::processEvents();
             const double firstFrameMb = bench::residentMb();
-            const SyncRuns runs = timeSyncs(sync, cacheKeys);
+            const SyncRuns runs = timeSyncs(sync, cacheKeys, kWindowRuns);
             reportSyncs("client with window and dashboard", runs, base.median, blockGoal);
             const double firstMb = runs.residentMb.front();
             const double afterMb = runs.residentMb.back();
             std::printf(
                 "  resident memory: %.0f MB at the first frame, %.0f MB after the first full sync, %.0f "
                 "MB after %d (%.2f x the first, goal <= 1.5)\n",
-                firstFrameMb, firstMb, afterMb, kRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
+                firstFrameMb, firstMb, afterMb, kWindowRuns, firstMb > 0 ? afterMb / firstMb : 0.0);
         }
+        // A request the fake school has no answer for (a 404) would leave a view unsynced.
+        QStringList unanswered;
+        QMetaObject::invokeMethod(
+            &inServerThread,
+            [&] {
+                for (const RecordedRequest& request : server->requests()) {
+                    const QString asked = QString::fromLatin1(request.method) + u' ' + request.path;
+                    if (!bodies.count(request.path) && !unanswered.contains(asked))
+                        unanswered << asked;
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        for (const QString& asked : unanswered)
+            std::printf("  not answered by the fake school: %s\n", qPrintable(asked));
         std::printf(
             "status after the syncs: %s%s%s, students cached: %zu\n",
             qPrintable(syncStatusText(sync.status())), sync.lastError().isEmpty() ? "" : " - ",
             qPrintable(sync.lastError()),
             StoreEngine::safeList(LocalStorage::getCachedData(QStringLiteral("students_list")))->size());
+        for (const QString& text : notices)
+            std::printf("  notice during the syncs: %s\n", qPrintable(text));
         dropFetchedLists(cacheKeys);
     }
 

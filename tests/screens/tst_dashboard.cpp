@@ -1,9 +1,11 @@
 #include "core/dashboard/DashboardSummary.h"
 #include "core/storage/LocalStorage.h"
 #include "core/utils/AppDateUtils.h"
+#include "core/utils/PreparedList.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/dashboard/DashboardAspectGrid.h"
 #include "screens/dashboard/DashboardChartCanvas.h"
 #include "screens/dashboard/DashboardChip.h"
@@ -233,6 +235,50 @@ private Q_SLOTS:
         QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}, {}]")));
         QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("2"));
         QCOMPARE(screen->scrollArea()->verticalScrollBar()->value(), scrollValue);
+    }
+
+    // A sync that replaces a list too big to read on the UI thread: the figures shown stay until a
+    // worker has read the new list, then the cards show its figures.
+    void bigListsAreReadOnAWorker() {
+        QVERIFY(makeScreen());
+        const int count = int(kPreparedOffThreadFrom) + 10;
+        Json students = Json::array();
+        Json fees = Json::array();
+        for (int i = 0; i < count; ++i) {
+            students.push_back(Json{{"id", i + 1}, {"first_name", "S" + std::to_string(i)}});
+            fees.push_back(Json{{"receipt_number", "R-" + std::to_string(i)}, {"paid_amount", 2}});
+        }
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), students));
+        QCOMPARE(screen->currentFigures().totalStudents, 0);
+        QTRY_COMPARE(text("statCard_students", "statValue"), QString::number(count));
+        const QList<QWidget*> admissions =
+            find("recentAdmissionsCard")->findChildren<QWidget*>("admissionRow");
+        QCOMPARE(admissions.size(), 5);
+        QCOMPARE(admissions[0]->findChild<QLabel*>("rowName")->text(), QStringLiteral("S0"));
+
+        QVERIFY(sync->setCached(QStringLiteral("fees_collections"), fees));
+        QCOMPARE(screen->currentFigures().totalCollectedFees, 0.0);
+        QTRY_COMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹8,212.00"));
+        QTRY_COMPARE(find("recentFeesCard")->findChildren<QWidget*>("feeRow").size(), 5);
+        QCOMPARE(text("statCard_students", "statValue"), QString::number(count));
+
+        // Another list replaced by one as big: read again, the new figures shown.
+        students.erase(students.begin());
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), students));
+        QCOMPARE(screen->currentFigures().totalStudents, count);
+        QTRY_COMPARE(text("statCard_students", "statValue"), QString::number(count - 1));
+        QTRY_COMPARE(find("recentAdmissionsCard")
+                         ->findChildren<QWidget*>("admissionRow")[0]
+                         ->findChild<QLabel*>("rowName")
+                         ->text(),
+                     QStringLiteral("S1"));
+        QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹8,212.00"));
+
+        // Hidden behind another page, it keeps no list the store let go.
+        screen->hide();
+        const std::weak_ptr<const Json> old = context().data.students().students();
+        QVERIFY(sync->setCached(QStringLiteral("students_list"), Json::parse("[{}]")));
+        QTRY_VERIFY(old.expired());
     }
 
     // A sync notifies once per list it stores; a list the page does not show leaves its widgets be,

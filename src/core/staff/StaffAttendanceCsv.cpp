@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/json/RecordFields.h"
+#include "core/staff/StaffRecord.h"
 #include "core/utils/CsvCell.h"
 #include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvWriter.h"
@@ -127,6 +128,28 @@ Plan parse(const QString& text, const QString& date, bool updateExisting) {
 QString registerKey(const Json& record, int position) {
     const QString id = Record::idOf(record);
     return id.isEmpty() ? QStringLiteral("#") + QString::number(position) : id;
+}
+
+Json allPresent(const Json& staff, const QString& date) {
+    Json records = Json::array();
+    if (!staff.is_array())
+        return records;
+    for (const Json& r : staff) {
+        if (!r.is_object() || !StaffRecord::isActive(r))
+            continue;
+        const QString code = fieldText(r, {"employee_id"}, QString());
+        const QString name = fieldText(r, {"name"}, QString());
+        if (code.isEmpty() && name.isEmpty())
+            continue;
+        records.push_back(Json{{"staff_code", toStd(code)},
+                               {"staff_name", toStd(name)},
+                               {"status", "Present"},
+                               {"check_in", ""},
+                               {"check_out", ""},
+                               {"date", toStd(date)},
+                               {"remarks", ""}});
+    }
+    return records;
 }
 
 QMap<QString, QString> marksAfterImport(const Json& records, const Json& staff) {

@@ -39,6 +39,9 @@ QString markOf(const QString& status);
 QMap<QString, QString> marksAfterImport(const Json& records, const Json& staff);
 // The key the register keeps a record's mark under: its id as text, else its position.
 QString registerKey(const Json& record, int position);
+// The records "mark all present" sends for `date` ("yyyy-MM-dd"): one per active staff record
+// that has a code or a name, as Present, without times or remarks.
+Json allPresent(const Json& staff, const QString& date);
 
 // The sample sheet for `date`.
 QString sample(const QString& date);

@@ -96,11 +96,23 @@ QFont monoFont(double pixelSize) {
     return font;
 }
 
+// An empty list of records, shared.
+const JsonPtr& emptyList() {
+    static const JsonPtr none = std::make_shared<const Json>(Json::array());
+    return none;
+}
+
+// The figures from the statistics (may be null), sessions, students, staff and fee collections.
+DashboardFigures readFigures(const std::vector<JsonPtr>& lists) {
+    return DashboardFigures::read(lists[0].get(), {*lists[1], *lists[2], *lists[3], *lists[4]});
+}
+
 } // namespace
 
 DashboardScreen::DashboardScreen(const AppContext& context, QWidget* parent)
     : ModuleScreen(parent)
-    , _context(context) {
+    , _context(context)
+    , _figures(&readFigures) {
     setObjectName(QStringLiteral("DashboardScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -141,6 +153,10 @@ DashboardScreen::DashboardScreen(const AppContext& context, QWidget* parent)
     connect(&_context.auth, &AuthProvider::changed, this, &DashboardScreen::_scheduleRebuild);
     connect(&_context.data, &SchoolDataProvider::changed, this, &DashboardScreen::_scheduleRebuild);
     connect(&_context.sync, &SyncService::changed, this, &DashboardScreen::_scheduleRebuild);
+    _figures.setOnReady([this] {
+        if (!_rebuildTimer->isActive())
+            _rebuildTimer->start(0);
+    });
 
     _applyPadding();
     rebuild();
@@ -162,24 +178,14 @@ DashboardFigures DashboardScreen::currentFigures() const {
     const JsonPtr staff = _context.data.staff().staff();
     const JsonPtr fees =
         _listWhenReady(CacheKeys::feeCollections, [this] { return _context.data.fees().feeCollections(); });
-    // The store's lists are never changed in place: the same lists give the same figures, so a
+    // The store's lists are never changed in place: the same lists keep the figures, so a
     // notification that changed none of them (a sync's status, another module's list) reads no
-    // whole-school list again.
-    std::vector<std::weak_ptr<const Json>> from{stats, sessions, students, staff, fees};
-    const auto same = [&] {
-        if (!_figuresRead || _figuresFrom.size() != from.size())
-            return false;
-        for (std::size_t i = 0; i < from.size(); ++i)
-            if (_figuresFrom[i].owner_before(from[i]) || from[i].owner_before(_figuresFrom[i]) ||
-                _figuresFrom[i].expired() != from[i].expired())
-                return false;
-        return true;
-    };
-    if (!same()) {
-        _figuresRead = DashboardFigures::read(stats.get(), {*sessions, *students, *staff, *fees});
-        _figuresFrom = std::move(from);
-    }
-    return *_figuresRead;
+    // whole-school list again. Other big lists are read on a worker; until the first figures are
+    // made there, they are read without the whole school's lists.
+    _figures.update({stats, sessions, students, staff, fees});
+    if (_figures.hasValue())
+        return *_figures.value();
+    return readFigures({stats, sessions, emptyList(), staff, emptyList()});
 }
 
 JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<JsonPtr()>& read) const {
@@ -198,8 +204,7 @@ JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<
                 ready();
         });
     }
-    static const JsonPtr none = std::make_shared<const Json>(Json::array());
-    return none;
+    return emptyList();
 }
 
 int DashboardScreen::availableWidth() const {
@@ -300,9 +305,12 @@ void DashboardScreen::rebuild() {
 }
 
 void DashboardScreen::_rebuildIfChanged() {
-    // Kept hidden by the main layout: the body is made when the dashboard is shown again.
-    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide))
+    // Kept hidden by the main layout: the body is made when the dashboard is shown again. The
+    // figures still follow the store, so that no list the store let go is kept for them.
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        currentFigures();
         return;
+    }
     View view = _currentView();
     if (_shown && *_shown == view)
         return;

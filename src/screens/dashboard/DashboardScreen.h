@@ -2,6 +2,7 @@
 
 #include "core/dashboard/DashboardFigures.h"
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "services/SyncStatus.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/ModuleScreen.h"
@@ -28,8 +29,9 @@ class QVBoxLayout;
 
 // The staff user's home page: key figures, the income and bank charts, quick actions, the most
 // recent admissions and fee collections and, while changes wait or the client is offline, the
-// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh; the
-// page is built once and a rebuild changes only the cards whose figures changed.
+// change-queue card. Every rebuild reads the cached statistics and the store's lists afresh (big
+// lists on a worker); the page is built once and a rebuild changes only the cards whose figures
+// changed.
 // Its cards, links and quick actions ask the main layout for their routes (`requestRoute`).
 class DashboardScreen final : public ModuleScreen {
     Q_OBJECT
@@ -140,9 +142,9 @@ private:
         QPushButton* unsentButton = nullptr;
     };
     Parts _parts;
-    // The figures last read and the lists they were read from.
-    mutable std::optional<DashboardFigures> _figuresRead;
-    mutable std::vector<std::weak_ptr<const Json>> _figuresFrom;
+    // The figures read from the statistics, sessions, students, staff and fee collections; a big
+    // list is read on a worker and a rebuild shows the figures once they are ready.
+    mutable PreparedValue<DashboardFigures> _figures;
     QTimer* _rebuildTimer = nullptr;
     // The cached lists being made ready for the figures.
     mutable std::set<QString> _waitingFor;

@@ -1,5 +1,6 @@
 #include "screens/exams/MarksEntryPage.h"
 
+#include "core/exams/ExamFormBodies.h"
 #include "core/exams/IdMatcher.h"
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
@@ -620,43 +621,29 @@ QCoro::Task<void> MarksEntryPage::save() {
         co_return;
     }
     const Scheme scheme = _scheme();
-    Json marks = Json::array();
     for (const Json& student : students) {
         if (!student.is_object())
             continue;
         const QString id = Record::id(student.value("id", Json()));
-        const bool absent = m.absent.value(id);
-        const QString theory = m.theory.value(id).trimmed();
-        const QString practical = m.practical.value(id).trimmed();
-        if (!absent) {
-            bool onPractical = false;
-            const QString error = markError(studentName(student), theory, practical, scheme, &onPractical);
-            if (!error.isEmpty()) {
-                screen().notify(error, true);
-                openField(id, onPractical ? QStringLiteral("practical") : QStringLiteral("theory"));
-                co_return;
-            }
+        if (m.absent.value(id))
+            continue;
+        bool onPractical = false;
+        const QString error = markError(studentName(student), m.theory.value(id).trimmed(),
+                                        m.practical.value(id).trimmed(), scheme, &onPractical);
+        if (!error.isEmpty()) {
+            screen().notify(error, true);
+            openField(id, onPractical ? QStringLiteral("practical") : QStringLiteral("theory"));
+            co_return;
         }
-        const auto number = [absent](const QString& text) {
-            const auto v = decimal(text);
-            return absent || !v ? Json() : Json(*v);
-        };
-        Json row = Json::object();
-        row["student_id"] = student.value("id", Json());
-        row["is_absent"] = absent;
-        row["theory_marks"] = number(theory);
-        row["practical_marks"] = scheme.hasPractical ? number(practical) : Json();
-        row["remarks"] = toStd(m.remarks.value(id).trimmed());
-        marks.push_back(std::move(row));
     }
-    Json body = Json::object();
-    body["exam_id"] = *serverId(m.examId);
-    body["class_id"] = *serverId(m.classId);
-    body["subject_id"] = wholeId(m.subjectId).value_or(0);
-    const auto section = wholeId(m.sectionId);
-    body["section_id"] = section ? Json(*section) : Json();
-    const int count = static_cast<int>(marks.size());
-    body["marks"] = std::move(marks);
+    Json body = ExamFormBodies::marksBody({*serverId(m.examId),
+                                           *serverId(m.classId),
+                                           wholeId(m.subjectId).value_or(0),
+                                           wholeId(m.sectionId),
+                                           scheme.hasPractical,
+                                           {m.theory, m.practical, m.remarks, m.absent}},
+                                          students);
+    const int count = static_cast<int>(body["marks"].size());
     m.saving = true;
     _render();
     QPointer<MarksEntryPage> self(this);

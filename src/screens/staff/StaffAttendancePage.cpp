@@ -139,26 +139,14 @@ void StaffAttendancePage::_mark(const QString& key, const QString& code) {
 
 void StaffAttendancePage::markAllPresent() {
     const JsonPtr list = store().staff().staff();
-    Json records = Json::array();
     const QString today = AppDateUtils::formatYmd(Clock::today());
     for (std::size_t i = 0; i < list->size(); ++i) {
         const Json& r = (*list)[i];
-        if (!StaffRecord::isActive(r))
-            continue;
-        state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
-            QStringLiteral("P");
-        const QString code = fieldText(r, {"employee_id"}, QString());
-        const QString name = fieldText(r, {"name"}, QString());
-        if (!r.is_object() || (code.isEmpty() && name.isEmpty()))
-            continue;
-        records.push_back(Json{{"staff_code", toStd(code)},
-                               {"staff_name", toStd(name)},
-                               {"status", "Present"},
-                               {"check_in", ""},
-                               {"check_out", ""},
-                               {"date", toStd(today)},
-                               {"remarks", ""}});
+        if (StaffRecord::isActive(r))
+            state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
+                QStringLiteral("P");
     }
+    Json records = StaffAttendanceCsv::allPresent(*list, today);
     _table->refresh();
     if (records.empty()) {
         AppToast::show(this, QStringLiteral("There are no staff records to mark."), AppToast::Kind::Error);

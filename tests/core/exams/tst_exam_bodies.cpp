@@ -40,6 +40,76 @@ private Q_SLOTS:
                             R"("exam_code":"HY-26","exam_type":"Half Yearly","start_date":"2026-12-21",)"
                             R"("end_date":null,"description":"Term one","classes":[3,5]})"));
     }
+
+    // The marks sheet's body: the typed marks read as numbers, an absent student's and a blank or
+    // unreadable mark as null, the practical mark only with a practical part.
+    void marksBody_data() {
+        QTest::addColumn<bool>("hasPractical");
+        QTest::addColumn<QByteArray>("students");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("theory and practical, one absent")
+            << true << QByteArray(R"([{"id":21,"name":"Asha"},{"id":22,"name":"Ravi"}])")
+            << QByteArray(R"({"exam_id":5,"class_id":10,"subject_id":7,"section_id":3,"marks":[)"
+                          R"({"student_id":21,"is_absent":false,"theory_marks":40.0,"practical_marks":15.5,)"
+                          R"("remarks":"ok"},)"
+                          R"({"student_id":22,"is_absent":true,"theory_marks":null,"practical_marks":null,)"
+                          R"("remarks":""}]})");
+        QTest::newRow("theory only")
+            << false << QByteArray(R"([{"id":21},{"id":23},{"id":24}])")
+            << QByteArray(R"({"exam_id":5,"class_id":10,"subject_id":7,"section_id":3,"marks":[)"
+                          R"({"student_id":21,"is_absent":false,"theory_marks":40.0,"practical_marks":null,)"
+                          R"("remarks":"ok"},)"
+                          R"({"student_id":23,"is_absent":false,"theory_marks":null,"practical_marks":null,)"
+                          R"("remarks":""},)"
+                          R"({"student_id":24,"is_absent":false,"theory_marks":null,"practical_marks":null,)"
+                          R"("remarks":""}]})");
+        // Ids are sent as the records hold them; a row that is no record is left out.
+        QTest::newRow("ids as text, stray rows")
+            << true << QByteArray(R"(["21",{"id":"22"},{"name":"No id"},{"id":21.0}])")
+            << QByteArray(
+                   R"({"exam_id":5,"class_id":10,"subject_id":7,"section_id":3,"marks":[)"
+                   R"({"student_id":"22","is_absent":true,"theory_marks":null,"practical_marks":null,)"
+                   R"("remarks":""},)"
+                   R"({"student_id":null,"is_absent":false,"theory_marks":null,"practical_marks":null,)"
+                   R"("remarks":""},)"
+                   R"({"student_id":21.0,"is_absent":false,"theory_marks":40.0,"practical_marks":15.5,)"
+                   R"("remarks":"ok"}]})");
+        QTest::newRow("no student") << true << QByteArray("[]")
+                                    << QByteArray(R"({"exam_id":5,"class_id":10,"subject_id":7,)"
+                                                  R"("section_id":3,"marks":[]})");
+    }
+    void marksBody() {
+        QFETCH(bool, hasPractical);
+        QFETCH(QByteArray, students);
+        QFETCH(QByteArray, sent);
+        ExamFormBodies::MarksValues v;
+        v.examId = 5;
+        v.classId = 10;
+        v.subjectId = 7;
+        v.sectionId = 3;
+        v.hasPractical = hasPractical;
+        v.typed.theory = {{QStringLiteral("21"), QStringLiteral(" 40 ")},
+                          {QStringLiteral("22"), QStringLiteral("0")},
+                          {QStringLiteral("23"), QStringLiteral("  ")},
+                          {QStringLiteral("24"), QStringLiteral("4S")}};
+        v.typed.practical = {{QStringLiteral("21"), QStringLiteral("15.5")},
+                             {QStringLiteral("22"), QStringLiteral("0")},
+                             {QStringLiteral("24"), QStringLiteral("12")}};
+        v.typed.remarks = {{QStringLiteral("21"), QStringLiteral(" ok\n")}};
+        v.typed.absent = {{QStringLiteral("21"), false}, {QStringLiteral("22"), true}};
+        QCOMPARE(QByteArray::fromStdString(
+                     ExamFormBodies::marksBody(v, Json::parse(students.toStdString())).dump()),
+                 sent);
+    }
+
+    // No section chosen is sent as null, a subject id that is no whole number as 0.
+    void marksBodyWithoutSection() {
+        ExamFormBodies::MarksValues v;
+        v.examId = 5;
+        v.classId = 10;
+        QCOMPARE(QByteArray::fromStdString(ExamFormBodies::marksBody(v, Json::array()).dump()),
+                 QByteArray(R"({"exam_id":5,"class_id":10,"subject_id":0,"section_id":null,"marks":[]})"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestExamBodies)

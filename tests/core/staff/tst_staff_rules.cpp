@@ -301,6 +301,34 @@ private Q_SLOTS:
             QStringLiteral("  Family function "), Json::parse(staffId.toStdString()));
         QCOMPARE(QByteArray::fromStdString(made.dump()), body);
     }
+
+    // "Mark all present" sends one Present record per active member with a code or a name.
+    void allPresent_data() {
+        QTest::addColumn<QByteArray>("staff");
+        QTest::addColumn<QByteArray>("records");
+        const QByteArray present = R"("status":"Present","check_in":"","check_out":"","date":"2026-12-17",)"
+                                   R"("remarks":""})";
+        QTest::newRow("active members, by code or name")
+            << QByteArray(R"([{"id":1,"employee_id":"STF-1","name":"Dovrin","status":"Active"},)"
+                          R"({"id":2,"name":"Vessa"},{"id":3,"employee_id":"STF-3","status":""}])")
+            << QByteArray(R"([{"staff_code":"STF-1","staff_name":"Dovrin",)" + present +
+                          R"(,{"staff_code":"","staff_name":"Vessa",)" + present +
+                          R"(,{"staff_code":"STF-3","staff_name":"",)" + present + "]");
+        QTest::newRow("inactive, nameless and stray rows left out")
+            << QByteArray(R"([{"id":1,"employee_id":"STF-1","name":"Dovrin","status":"Inactive"},)"
+                          R"({"id":2,"status":"Active"},"STF-9",null,{"id":4,"name":"Tormik"}])")
+            << QByteArray(R"([{"staff_code":"","staff_name":"Tormik",)" + present + "]");
+        QTest::newRow("no staff") << QByteArray("[]") << QByteArray("[]");
+        QTest::newRow("not a list") << QByteArray(R"({"data":[]})") << QByteArray("[]");
+    }
+
+    void allPresent() {
+        QFETCH(QByteArray, staff);
+        QFETCH(QByteArray, records);
+        const Json made =
+            StaffAttendanceCsv::allPresent(Json::parse(staff.toStdString()), QStringLiteral("2026-12-17"));
+        QCOMPARE(QByteArray::fromStdString(made.dump()), records);
+    }
 };
 
 QTEST_GUILESS_MAIN(StaffRulesTest)
