@@ -2,13 +2,58 @@
 
 #include "BenchSchool.h"
 #include "BenchTiming.h"
+#include "core/network/ApiClient.h"
+#include "core/network/NetworkInfo.h"
 #include "core/storage/LocalStorage.h"
+#include "core/storage/SecretProtector.h"
 #include "services/SyncService.h"
+#include "support/FakeConnectivitySource.h"
 #include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QCoroTask>
 
+#include <memory>
+
 namespace bench {
+
+// The machine's load averages over 1, 5 and 15 minutes.
+inline QByteArray loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readAll().split(' ').mid(0, 3).join(' ');
+}
+
+// Copies every file under `from` to the same place under `to`.
+inline bool copyFolder(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(path, target))
+            return false;
+    }
+    return true;
+}
+
+// Points the storage at the home kept at `root` (the folders of TestEnvironment) and the network
+// watch at a computer that is offline, as a fresh process of a benchmark starts the client.
+inline void useHomeOffline(const QString& root) {
+    auto source = std::make_unique<FakeConnectivitySource>();
+    source->setOnline(false);
+    NetworkInfo::instance().setSource(std::move(source));
+    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+    LocalStorage::setStorageDirectory(QDir(root).filePath(QStringLiteral("documents")));
+    LocalStorage::setPreferencesFile(QDir(root).filePath(QStringLiteral("config/preferences.ini")));
+    SecretProtector::setKeyDirectory(QDir(root).filePath(QStringLiteral("private")));
+}
 
 // Syncs a whole school of `students` (every big list as long) from `env`'s server into the cache,
 // then writes the cache out and closes it, as a client would leave it before its next start.
