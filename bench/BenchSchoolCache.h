@@ -10,14 +10,19 @@
 #include "support/FakeConnectivitySource.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <QCoroTask>
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace bench {
 
@@ -53,6 +58,34 @@ inline void useHomeOffline(const QString& root) {
     LocalStorage::setStorageDirectory(QDir(root).filePath(QStringLiteral("documents")));
     LocalStorage::setPreferencesFile(QDir(root).filePath(QStringLiteral("config/preferences.ini")));
     SecretProtector::setKeyDirectory(QDir(root).filePath(QStringLiteral("private")));
+}
+
+// The figures a fresh process of a benchmark printed on its line "figures name value name value ...".
+using ChildFigures = std::map<std::string, double>;
+
+// Runs this program with `arguments` in a fresh process; its figures, and the other lines it printed
+// in `lines`. Nothing when it failed or printed no figures.
+inline std::optional<ChildFigures> runChild(const QStringList& arguments,
+                                            QList<QByteArray>* lines = nullptr) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return std::nullopt;
+    ChildFigures figures;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("figures ")) {
+            if (lines && !line.isEmpty())
+                lines->push_back(line);
+            continue;
+        }
+        const QList<QByteArray> parts = line.mid(8).split(' ');
+        for (int i = 0; i + 1 < parts.size(); i += 2)
+            figures[parts[i].toStdString()] = parts[i + 1].toDouble();
+    }
+    if (figures.empty())
+        return std::nullopt;
+    return figures;
 }
 
 // Syncs a whole school of `students` (every big list as long) from `env`'s server into the cache,

@@ -10,6 +10,7 @@
 // whole cache's JSON text, and against the same walk over an empty home.
 // Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated).
 #include "BenchPlainTable.h"
+#include "BenchRoutes.h"
 #include "BenchSchoolCache.h"
 #include "BenchTiming.h"
 #include "BlockMeter.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
@@ -41,26 +41,12 @@
 
 namespace {
 
+using bench::routesFor;
 using bench::Stats;
 using bench::statsOf;
 
 constexpr int kStudents = 50000;
 constexpr int kQuietMs = 300;
-
-// The routes a user of that kind reaches from the sidebar or a screen's pills; only those `only`
-// names when it names any.
-std::vector<const NavRoute*> routesFor(bool student, const QStringList& only) {
-    std::vector<const NavRoute*> routes;
-    for (const NavRoute& route : Navigation::routes()) {
-        if (route.kind == NavRoute::Kind::alias)
-            continue;
-        if (!only.isEmpty() && !only.contains(route.key))
-            continue;
-        if ((route.screen == ScreenId::studentPortal) == student)
-            routes.push_back(&route);
-    }
-    return routes;
-}
 
 // The time of the last frame painted in a window, on a clock started with the watch.
 class PaintWatch final : public QObject {
@@ -209,31 +195,6 @@ int walk(const QString& root) {
     return 0;
 }
 
-using Run = std::map<std::string, double>;
-
-// Runs this program with `arguments`; the "figures" line's values, and the other lines in `lines`.
-std::optional<Run> runChild(const QStringList& arguments, QList<QByteArray>* lines = nullptr) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return std::nullopt;
-    Run run;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("figures ")) {
-            if (lines && !line.isEmpty())
-                lines->push_back(line);
-            continue;
-        }
-        const QList<QByteArray> parts = line.mid(8).split(' ');
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            run[parts[i].toStdString()] = parts[i + 1].toDouble();
-    }
-    if (run.empty())
-        return std::nullopt;
-    return run;
-}
-
 struct RouteRuns {
     std::vector<double> block;
     std::vector<double> filled;
@@ -294,9 +255,9 @@ int main(int argc, char** argv) {
         baselines.push_back(bench::plainResetBlock(kStudents));
         for (const auto& [route, student] : routes) {
             QList<QByteArray> lines;
-            const auto r = runChild({QStringLiteral("--child"), schoolRoot, route->key,
-                                     student ? QStringLiteral("1") : QStringLiteral("0")},
-                                    &lines);
+            const auto r = bench::runChild({QStringLiteral("--child"), schoolRoot, route->key,
+                                            student ? QStringLiteral("1") : QStringLiteral("0")},
+                                           &lines);
             if (!r) {
                 std::fprintf(stderr, "the start for %s failed\n", qPrintable(route->key));
                 return 1;
@@ -342,8 +303,8 @@ int main(int argc, char** argv) {
     std::printf("%d of %zu routes within 50 ms (median)\n", met, routes.size());
 
     QList<QByteArray> walkLines;
-    const auto school = runChild({QStringLiteral("--walk"), schoolRoot}, &walkLines);
-    const auto empty = runChild({QStringLiteral("--walk"), emptyRoot});
+    const auto school = bench::runChild({QStringLiteral("--walk"), schoolRoot}, &walkLines);
+    const auto empty = bench::runChild({QStringLiteral("--walk"), emptyRoot});
     if (!school || !empty) {
         std::fprintf(stderr, "the walk over every route failed\n");
         return 1;
