@@ -8,7 +8,8 @@
 // 300 ms), beside a baseline of the same run (a plain table view's model reset over 50,000 rows).
 // Then one process opens every staff route in turn and prints its resident memory against the
 // whole cache's JSON text, and against the same walk over an empty home.
-// Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated).
+// Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated);
+// BENCH_HOMES=<folder> keeps the homes it builds there for the next run.
 #include "BenchPlainTable.h"
 #include "BenchRoutes.h"
 #include "BenchSchoolCache.h"
@@ -99,9 +100,10 @@ bool startStorage(const QString& root, bool student) {
         std::fprintf(stderr, "storage did not open: %s\n", qPrintable(LocalStorage::lastError()));
         return false;
     }
-    if (student)
-        LocalStorage::setUser(
-            Json{{"id", 9}, {"role", "STUDENT"}, {"name", "Bench Student"}, {"school_id", 1}});
+    // Written every time: the home is shared by every start.
+    LocalStorage::setUser(
+        student ? Json{{"id", 9}, {"role", "STUDENT"}, {"name", "Bench Student"}, {"school_id", 1}}
+                : Json{{"id", 1}, {"role", "ADMIN"}, {"name", "Bench Admin"}, {"school_id", 1}});
     return true;
 }
 
@@ -131,7 +133,7 @@ Opening openAndFill(Client& client, MainLayoutScreen& layout, const QString& rou
         return true;
     };
     Opening opening;
-    opening.filled = bench::waitUntil(built, 60000);
+    opening.filled = bench::waitUntil(built, 60000) && layout.currentRoute() == routeKey;
     opening.builtMs = paints.nowMs() - start;
     bench::waitUntil([&] { return paints.nowMs() - std::max(paints.lastPaintMs(), start) >= kQuietMs; },
                      15000);
