@@ -5,6 +5,8 @@
 // and, optionally, the route keys to open (comma-separated). For each route: min, median and max
 // over the runs of the longest UI-thread block from the click until the screen is quiet, beside a
 // baseline of the same run: a plain table view's model reset over as many rows.
+#include "BenchPlainTable.h"
+#include "BenchRoutes.h"
 #include "BenchServerThread.h"
 #include "BenchText.h"
 #include "BenchTiming.h"
@@ -21,10 +23,8 @@
 #include "support/TestEnvironment.h"
 #include "widgets/frame/AppContext.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableView>
 
 #include <QCoroTask>
 
@@ -40,6 +40,10 @@
 namespace {
 
 using bench::BlockMeter;
+using bench::plainResetBlock;
+using bench::routesFor;
+using bench::Stats;
+using bench::statsOf;
 using bench::text;
 
 constexpr int kRows = 50000;
@@ -123,54 +127,6 @@ std::map<QString, QByteArray> schoolBodies() {
     return bodies;
 }
 
-// A plain table over a fixed number of rows, its texts made when asked.
-class PlainModel final : public QAbstractTableModel {
-public:
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : _rows; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 6; }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole)
-            return {};
-        return QStringLiteral("row %1 col %2").arg(index.row()).arg(index.column());
-    }
-    void reset(int rows) {
-        beginResetModel();
-        _rows = rows;
-        endResetModel();
-    }
-
-private:
-    int _rows = 0;
-};
-
-// The longest block of a model reset of `rows` in a shown table view, its events handled.
-double plainResetBlock(int rows) {
-    QTableView view;
-    PlainModel model;
-    view.setModel(&model);
-    view.resize(1100, 700);
-    view.show();
-    QApplication::processEvents();
-    BlockMeter meter;
-    meter.start();
-    model.reset(rows);
-    bench::handleEventsFor(150);
-    return meter.stopMs();
-}
-
-struct Stats {
-    double min = 0;
-    double median = 0;
-    double max = 0;
-};
-
-Stats statsOf(std::vector<double> values) {
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
 // Waits until the client is quiet after an opening: no store or sync notification for `quietMs`
 // (the module's fetch answered and shown), at most `limitMs`.
 class QuietWatch final {
@@ -196,21 +152,6 @@ struct RouteFigures {
     std::vector<double> first;
     std::vector<double> again;
 };
-
-// The routes a user of that kind reaches from the sidebar or a screen's pills; only those `only`
-// names when it names any.
-std::vector<const NavRoute*> routesFor(bool student, const QStringList& only) {
-    std::vector<const NavRoute*> routes;
-    for (const NavRoute& route : Navigation::routes()) {
-        if (route.kind == NavRoute::Kind::alias)
-            continue;
-        if (!only.isEmpty() && !only.contains(route.key))
-            continue;
-        if ((route.screen == ScreenId::studentPortal) == student)
-            routes.push_back(&route);
-    }
-    return routes;
-}
 
 // One run: a new application window signed in, synced, then every route opened once and again.
 void runOnce(const std::vector<const NavRoute*>& routes, std::map<QString, RouteFigures>& figures,

@@ -7,24 +7,17 @@
 #include "BenchSchoolCache.h"
 #include "BenchTiming.h"
 #include "app/SchoolApp.h"
-#include "core/network/ApiClient.h"
-#include "core/network/NetworkInfo.h"
 #include "core/storage/LocalStorage.h"
-#include "core/storage/SecretProtector.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "services/SyncService.h"
-#include "support/FakeConnectivitySource.h"
 #include "support/TestSupport.h"
 #include "widgets/frame/AppContext.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 
 #include <QCoroTask>
 
@@ -44,39 +37,13 @@ namespace {
 constexpr int kStudents = 50000;
 constexpr int kRuns = 3;
 
-QByteArray loadAverage() {
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "unknown";
-    return file.readAll().split(' ').mid(0, 3).join(' ');
-}
-
-bool copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 // One start of the client on the home at `root` (the folders of TestEnvironment), offline.
 // Prints one line "figures k=v ..." and a line per key.
 int child(const QString& root) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     const auto ms = [&] { return bench::msSince(sinceStart); };
-    auto source = std::make_unique<FakeConnectivitySource>();
-    source->setOnline(false);
-    NetworkInfo::instance().setSource(std::move(source));
-    ApiClient::setBaseUrl(QStringLiteral("http://127.0.0.1:9"));
-    LocalStorage::setStorageDirectory(QDir(root).filePath(QStringLiteral("documents")));
-    LocalStorage::setPreferencesFile(QDir(root).filePath(QStringLiteral("config/preferences.ini")));
-    SecretProtector::setKeyDirectory(QDir(root).filePath(QStringLiteral("private")));
+    bench::useHomeOffline(root);
 
     const double initStart = ms();
     if (!LocalStorage::init()) {
@@ -177,26 +144,15 @@ int child(const QString& root) {
     return 0;
 }
 
-using Run = std::map<std::string, double>;
+using Run = bench::ChildFigures;
 
-std::optional<Run> runChild(const QString& program, const QString& root, bool printKeys) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {QStringLiteral("--child"), root});
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return std::nullopt;
-    Run run;
-    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("key ") && printKeys)
-            std::printf("  %s\n", line.constData());
-        if (!line.startsWith("figures "))
-            continue;
-        const QList<QByteArray> parts = line.mid(8).split(' ');
-        for (int i = 0; i + 1 < parts.size(); i += 2)
-            run[parts[i].toStdString()] = parts[i + 1].toDouble();
-    }
-    if (run.empty())
-        return std::nullopt;
+std::optional<Run> runChild(const QString& root, bool printKeys) {
+    QList<QByteArray> lines;
+    auto run = bench::runChild({QStringLiteral("--child"), root}, &lines);
+    if (run && printKeys)
+        for (const QByteArray& line : lines)
+            if (line.startsWith("key "))
+                std::printf("  %s\n", line.constData());
     return run;
 }
 
@@ -216,7 +172,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--child")
         return child(QString::fromLocal8Bit(argv[2]));
 
-    std::printf("load average at the start: %s\n", loadAverage().constData());
+    std::printf("load average at the start: %s\n", bench::loadAverage().constData());
     QString schoolRoot;
     QString emptyRoot;
     QTemporaryDir homes;
@@ -232,13 +188,13 @@ int main(int argc, char** argv) {
         LocalStorage::flush();
         LocalStorage::close();
         emptyRoot = homes.filePath(QStringLiteral("empty"));
-        if (!copyFolder(env.rootPath(), emptyRoot) || !LocalStorage::init()) {
+        if (!bench::copyFolder(env.rootPath(), emptyRoot) || !LocalStorage::init()) {
             std::fprintf(stderr, "cannot keep the empty home\n");
             return 1;
         }
         bench::cacheWholeSchoolAndClose(env, kStudents);
         schoolRoot = homes.filePath(QStringLiteral("school"));
-        if (!copyFolder(env.rootPath(), schoolRoot)) {
+        if (!bench::copyFolder(env.rootPath(), schoolRoot)) {
             std::fprintf(stderr, "cannot keep the school\n");
             return 1;
         }
@@ -250,10 +206,9 @@ int main(int argc, char** argv) {
 
     std::vector<Run> school;
     std::vector<Run> empty;
-    const QString program = QCoreApplication::applicationFilePath();
     for (int i = 0; i < kRuns; ++i) {
-        const auto e = runChild(program, emptyRoot, false);
-        const auto s = runChild(program, schoolRoot, i == 0);
+        const auto e = runChild(emptyRoot, false);
+        const auto s = runChild(schoolRoot, i == 0);
         if (!e || !s) {
             std::fprintf(stderr, "a start failed\n");
             return 1;
@@ -261,7 +216,7 @@ int main(int argc, char** argv) {
         empty.push_back(*e);
         school.push_back(*s);
         std::printf("run %d (load %s): school first frame %.1f ms (storage %.1f ms), empty home %.1f ms\n",
-                    i + 1, loadAverage().constData(), s->at("first_frame"), s->at("init"),
+                    i + 1, bench::loadAverage().constData(), s->at("first_frame"), s->at("init"),
                     e->at("first_frame"));
     }
 
@@ -302,6 +257,6 @@ int main(int argc, char** argv) {
     } else {
         bench::printFigure("reading the whole box (simdjson not built in)", boxRead);
     }
-    std::printf("load average at the end: %s\n", loadAverage().constData());
+    std::printf("load average at the end: %s\n", bench::loadAverage().constData());
     return 0;
 }

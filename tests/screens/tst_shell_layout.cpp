@@ -370,6 +370,64 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 8000);
     }
 
+    // A page waits only for the big lists it reads: one whose lists are ready is built at once while
+    // another list is still being read, and the list is not read on the UI thread for it. Another
+    // page of the shown screen that reads a list still being read waits for it like a screen.
+    void pageWaitsOnlyForItsOwnLists_data() {
+        QTest::addColumn<QString>("bigKey");
+        QTest::addColumn<QStringList>("routes");
+        QTest::addColumn<bool>("lastWaits");
+        QTest::newRow("small page, another module's list")
+            << QStringLiteral("library_books") << QStringList{QStringLiteral("fees_types")} << false;
+        QTest::newRow("small page, its own module's list")
+            << QStringLiteral("fees_collections") << QStringList{QStringLiteral("fees_types")} << false;
+        QTest::newRow("another page of the shown screen")
+            << QStringLiteral("fees_collections")
+            << QStringList{QStringLiteral("fees_types"), QStringLiteral("fees_collections")} << true;
+    }
+    void pageWaitsOnlyForItsOwnLists() {
+        QFETCH(QString, bigKey);
+        QFETCH(QStringList, routes);
+        QFETCH(bool, lastWaits);
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        Json list = Json::array();
+        for (int i = 1; i <= 8000; ++i)
+            list.push_back(Json{
+                {"id", i}, {"title", "Record " + std::to_string(i)}, {"remarks", std::string(120, 'a')}});
+        QVERIFY(LocalStorage::setCachedData(bigKey, std::move(list)));
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QVERIFY(LocalStorage::isCachedDataPending(bigKey));
+        QCOMPARE(SyncService::cachedListsBeingRead(), QStringList{bigKey});
+
+        MainLayoutScreen layout(shell.context());
+        layout.resize(1280, 800);
+        layout.show();
+        LocalStorage::takeCachedKeysReadBeforeReady();
+        for (const QString& route : routes) {
+            QVERIFY(layout.openRoute(route));
+            if (route != routes.back() || !lastWaits) {
+                QVERIFY(layout.currentPage());
+                QCOMPARE(layout.currentRoute(), route);
+                QVERIFY(!LocalStorage::takeCachedKeysReadBeforeReady().contains(bigKey));
+            }
+        }
+        auto* loading = layout.findChild<QWidget*>(QStringLiteral("cacheLoading"));
+        if (!lastWaits) {
+            QVERIFY(!loading || loading->isHidden());
+            QCOMPARE(layout.currentScreenName(), QStringLiteral("FeesScreen"));
+            return;
+        }
+        QVERIFY(!layout.currentPage());
+        QVERIFY(loading && loading->isVisible());
+        QTRY_VERIFY(layout.currentPage());
+        QVERIFY(loading->isHidden());
+        QVERIFY(!LocalStorage::takeCachedKeysReadBeforeReady().contains(bigKey));
+        auto* screen = qobject_cast<PillModuleScreen*>(layout.currentPage());
+        QVERIFY(screen && screen->isVisible());
+        QCOMPARE(screen->currentSubpage(), QStringLiteral("collections"));
+    }
+
     // Every text on the page follows the font scale at once and returns to its size after a reset,
     // while the font size buttons stay under the pointer.
     void textFollowsTheFontScale_data() {

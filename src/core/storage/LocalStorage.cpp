@@ -15,6 +15,7 @@
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <chrono>
@@ -48,6 +49,8 @@ struct State {
     quint64 cacheGeneration = 0;
     QStringList notices;
     std::function<void(const QString&)> noticeHandler;
+    // Keys whose stored value getCachedData() decoded on the UI thread, for readBeforeReady().
+    QStringList readBeforeReady;
 };
 
 State& state() {
@@ -368,7 +371,17 @@ bool LocalStorage::clearAuth() {
 JsonPtr LocalStorage::getCachedData(const QString& key) {
     if (!isOpen())
         return nullptr;
-    return state().cacheBox->get(textKey(key));
+    auto& s = state();
+    const BoxKey boxKey = textKey(key);
+    if (!s.cacheBox->isReady(boxKey) && s.cacheBox->contains(boxKey) && QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread() &&
+        !s.readBeforeReady.contains(key))
+        s.readBeforeReady << key;
+    return s.cacheBox->get(boxKey);
+}
+
+QStringList LocalStorage::takeCachedKeysReadBeforeReady() {
+    return std::exchange(state().readBeforeReady, {});
 }
 
 std::weak_ptr<const void> LocalStorage::cachedDataMark(const QString& key) {

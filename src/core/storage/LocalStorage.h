@@ -62,6 +62,9 @@ public:
 
     // The cached value as stored (shared, not copied); nullptr when absent.
     static JsonPtr getCachedData(const QString& key);
+    // The keys whose stored values getCachedData() had to decode on the UI thread (holding it)
+    // since the last call, oldest first; the list starts again empty.
+    static QStringList takeCachedKeysReadBeforeReady();
     // Tells whether the key's value was replaced since, without decoding it: the mark expires once
     // the key is set, removed or the cache closed; an absent key's mark is expired at once.
     static std::weak_ptr<const void> cachedDataMark(const QString& key);

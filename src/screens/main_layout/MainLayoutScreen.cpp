@@ -1,6 +1,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/navigation/RouteCacheKeys.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
@@ -170,6 +171,14 @@ void MainLayoutScreen::_showRoute(const QString& key, const QString& shownTitle)
 void MainLayoutScreen::_resolveScreen() {
     const NavRoute& route = Navigation::resolve(_currentRoute);
     if (_page && route.screen == _pageScreen) {
+        // Another page of the shown screen waits, like a screen, for the big lists it reads (a page
+        // its screen shows already, chosen by a pill, is built).
+        if (_page->subpage() != route.subpage && !_listsBeingRead(_currentRoute).isEmpty()) {
+            _page->hide();
+            _page = nullptr;
+            _awaitCachedLists();
+            return;
+        }
         _page->setSubpage(route.subpage);
         return;
     }
@@ -184,6 +193,8 @@ void MainLayoutScreen::_resolveScreen() {
         }
     }
     _pageScreen = route.screen;
+    if (_awaitCachedLists())
+        return;
     if (_loading)
         _loading->hide();
     if (const auto kept = _screens.find(route.screen); kept != _screens.end() && kept->second) {
@@ -192,8 +203,6 @@ void MainLayoutScreen::_resolveScreen() {
         _page->show();
         return;
     }
-    if (_awaitCachedLists())
-        return;
     _page = _createScreen(route);
     _screens[route.screen] = _page;
     QPointer<ModuleScreen> page = _page;
@@ -209,11 +218,21 @@ void MainLayoutScreen::_resolveScreen() {
     _page->show();
 }
 
-bool MainLayoutScreen::_awaitCachedLists() {
+QStringList MainLayoutScreen::_listsBeingRead(const QString& routeKey) {
     // The dashboard asks for its lists itself, after its first frame.
-    if (_pageScreen == ScreenId::dashboard)
-        return false;
-    const QStringList keys = SyncService::cachedListsBeingRead();
+    if (Navigation::resolve(routeKey).screen == ScreenId::dashboard)
+        return {};
+    QStringList keys = SyncService::cachedListsBeingRead();
+    if (keys.isEmpty())
+        return keys;
+    // A route whose page reads none of them is built at once.
+    if (const std::optional<QStringList> reads = RouteCacheKeys::of(routeKey))
+        keys.removeIf([&](const QString& key) { return !reads->contains(key); });
+    return keys;
+}
+
+bool MainLayoutScreen::_awaitCachedLists() {
+    const QStringList keys = _listsBeingRead(_currentRoute);
     if (keys.isEmpty())
         return false;
     _page = nullptr;
@@ -228,7 +247,8 @@ bool MainLayoutScreen::_awaitCachedLists() {
     _loading->show();
     auto left = std::make_shared<qsizetype>(keys.size());
     const auto oneReady = [this, left] {
-        // The route shown then is built (or shown, when it was built meanwhile).
+        // The route shown then is built (or shown, when it was built meanwhile); it may wait again
+        // for lists of its own when the route changed meanwhile.
         if (--*left == 0 && !_page)
             _resolveScreen();
     };

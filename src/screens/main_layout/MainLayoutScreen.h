@@ -70,10 +70,12 @@ private:
     // A page chosen inside the shown screen becomes the route: its key, title and sidebar link.
     void _followPage(const QString& subpage);
     ModuleScreen* _createScreen(const NavRoute& route);
-    // Right after start-up a screen is not built over big lists still being read from the cache
-    // file (that would hold the window while they are decoded): a busy ring shows meanwhile, and the
-    // screen is built once they are ready. False when nothing is to be waited for.
+    // Right after start-up a page is not built over big lists it reads that are still being read
+    // from the cache file (that would hold the window while they are decoded): a busy ring shows
+    // meanwhile, and the page is built once they are ready. False when nothing is to be waited for.
     bool _awaitCachedLists();
+    // The big lists still being read from the cache file that the route's page reads.
+    static QStringList _listsBeingRead(const QString& routeKey);
     void _applyWidth();
     void _slideDrawer(double to);
     void _setDrawerPosition(double position);
