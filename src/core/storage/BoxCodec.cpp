@@ -201,16 +201,11 @@ public:
         case BoxCodec::TagString:
             out = Json::value_t::string;
             return _text(out.get_ref<std::string&>());
-        case BoxCodec::TagByteList:
-        case BoxCodec::TagIntList:
-        case BoxCodec::TagDoubleList:
-        case BoxCodec::TagBoolList:
-        case BoxCodec::TagStringList:
-        case BoxCodec::TagList:
-            return _list(tag, out, depth);
         case BoxCodec::TagMap:
             return _map(out, depth);
         default:
+            if (_isList(tag))
+                return _list(tag, out, depth);
             return _fail(QStringLiteral("unknown value tag %1").arg(tag));
         }
     }
@@ -232,16 +227,11 @@ public:
             return _advance(1);
         case BoxCodec::TagString:
             return _skipText();
-        case BoxCodec::TagByteList:
-        case BoxCodec::TagIntList:
-        case BoxCodec::TagDoubleList:
-        case BoxCodec::TagBoolList:
-        case BoxCodec::TagStringList:
-        case BoxCodec::TagList:
-            return _skipList(tag, depth);
         case BoxCodec::TagMap:
             return _skipMap(depth);
         default:
+            if (_isList(tag))
+                return _skipList(tag, depth);
             return _fail(QStringLiteral("unknown value tag %1").arg(tag));
         }
     }
@@ -383,6 +373,7 @@ private:
         }
         return true;
     }
+    static bool _isList(std::uint8_t tag) { return tag >= BoxCodec::TagByteList && tag <= BoxCodec::TagList; }
     static std::size_t _elementSize(std::uint8_t tag) {
         return tag == BoxCodec::TagIntList || tag == BoxCodec::TagDoubleList ? 8
                : tag == BoxCodec::TagStringList                              ? 4
