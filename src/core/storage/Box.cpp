@@ -53,6 +53,8 @@ constexpr int kPopulateRead = 22;
 #endif
 
 constexpr std::size_t kCopyBufferSize = 64000;
+// Opening checksums the frames through a buffer of this size.
+constexpr std::size_t kChecksumBufferBytes = 1u << 20;
 // Checksums of long ranges are summed in pieces of this size side by side.
 constexpr std::size_t kChecksumPieceBytes = 4u << 20;
 // A frame from this size on is read through a mapping of the file rather than copied.
@@ -186,12 +188,10 @@ bool bringIn(const char* data, std::size_t length) {
            errno == EINVAL;
 }
 
-// The checksum of each range, summed in pieces: with `sideBySide`, on the background pool as well
-// (forEachIndex; a short total is summed here all the same). A range of a mapped frame's size has
-// each piece's pages brought in by the thread that sums it, and answers nullopt when they cannot be
-// read.
-std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_view>& ranges,
-                                                bool sideBySide) {
+// The checksum of each range, summed in pieces side by side (forEachIndex on the background pool; a
+// short total is summed here). A range of a mapped frame's size has each piece's pages brought in by
+// the thread that sums it, and answers nullopt when they cannot be read.
+std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_view>& ranges) {
     struct Piece {
         std::size_t range;
         std::string_view bytes;
@@ -214,7 +214,7 @@ std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_vi
             return;
         sums[index] = BoxCodec::crc32(bytes.data(), bytes.size());
     };
-    if (!sideBySide || total < 2 * kChecksumPieceBytes) {
+    if (total < 2 * kChecksumPieceBytes) {
         for (std::size_t index = 0; index < pieces.size(); ++index)
             sum(index);
     } else {
@@ -385,7 +385,7 @@ private:
             read.push_back(std::move(*bytes));
         }
         // Checked again: the file may have been changed behind the program's back since it opened.
-        const std::vector<std::optional<quint32>> sums = checksumsOf(checked, true);
+        const std::vector<std::optional<quint32>> sums = checksumsOf(checked);
         std::vector<std::string_view> parts;
         for (std::size_t i = 0; i < frames.size(); ++i) {
             const std::string_view bytes = read[i].bytes();
@@ -560,26 +560,42 @@ bool Box::_load(QString* error) {
     };
     // Per key its last whole frame, then the patches that follow it.
     std::map<BoxKey, std::vector<Newest>> newest;
-    // The frames the lengths lead through are checksummed first, through the mapping; where the walk
-    // below searches past a damaged frame, the offsets it tries are summed one by one. This thread
-    // sums them alone: helper threads made now would stay resident in the first frame's memory.
-    std::vector<std::size_t> walked;
-    std::vector<std::string_view> walkedBodies;
-    for (std::size_t at = 0; size - at >= 4;) {
-        const quint32 length = qFromLittleEndian<quint32>(data + at);
-        if (length < BoxCodec::kMinFrameLength || length > size - at)
-            break;
-        walked.push_back(at);
-        walkedBodies.emplace_back(data + at, length - 4);
-        at += length;
+    // Frames are checksummed from reads into one small buffer rather than through the mapping: a
+    // box full of superseded copies is then checked at the speed of a copy from the page cache. The
+    // buffer is a mapping of its own, so that neither it nor the file's pages stay resident, and the
+    // heap's thresholds are left as they were.
+    struct Buffer {
+        char* data = nullptr;
+        std::size_t size = 0;
+        ~Buffer() {
+            if (data)
+                ::munmap(data, size);
+        }
+    } chunk;
+    if (size > 0) {
+        const std::size_t want = std::min<std::size_t>(size, kChecksumBufferBytes);
+        void* buffer = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (buffer == MAP_FAILED) {
+            _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            return false;
+        }
+        chunk.data = static_cast<char*>(buffer);
+        chunk.size = want;
     }
-    const std::vector<std::optional<quint32>> walkedSums = checksumsOf(walkedBodies, false);
     const auto checksumAt = [&](std::size_t offset, std::size_t length) -> std::optional<quint32> {
-        const auto it = std::lower_bound(walked.begin(), walked.end(), offset);
-        const auto index = static_cast<std::size_t>(it - walked.begin());
-        if (it != walked.end() && *it == offset && walkedBodies[index].size() == length)
-            return walkedSums[index];
-        return checksumsOf({std::string_view(data + offset, length)}, false).front();
+        quint32 crc = BoxCodec::crc32(nullptr, 0);
+        while (length > 0) {
+            const std::size_t want = std::min(length, chunk.size);
+            const ssize_t got = ::pread(_fd, chunk.data, want, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return std::nullopt;
+            crc = BoxCodec::crc32Continue(crc, chunk.data, static_cast<std::size_t>(got));
+            offset += static_cast<std::size_t>(got);
+            length -= static_cast<std::size_t>(got);
+        }
+        return crc;
     };
     // A frame is good when its length fits and its checksum matches; nullopt when it cannot be read.
     const auto goodAt = [&](std::size_t at) -> std::optional<bool> {
