@@ -1,6 +1,7 @@
 #include "app/SchoolApp.h"
 
 #include "core/json/TreeRelease.h"
+#include "core/storage/LocalStorage.h"
 #include "core/utils/DisplayText.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
@@ -10,6 +11,7 @@
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
 #include "widgets/forms/WheelGuard.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
 
 #include <QApplication>
@@ -95,6 +97,12 @@ bool SchoolApp::eventFilter(QObject* watched, QEvent* event) {
         break;
     default:
         break;
+    }
+    // Once the window's first frame is painted, the cached values not read yet are decoded behind it.
+    if (!_painted && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        _painted = true;
+        PageParts::afterNextFrame(this, [] { LocalStorage::readRestOfCache(); });
     }
     if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);

@@ -36,4 +36,5 @@ private:
     bool _showingMain = false;
     double _textScale = 0;
     double _widthScale = 0;
+    bool _painted = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/storage/ListChanges.h"
+#include "core/utils/BackgroundPool.h"
 #include "core/utils/Clock.h"
+#include "core/utils/ParallelSlices.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <shared_mutex>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -50,6 +53,12 @@ constexpr int kPopulateRead = 22;
 #endif
 
 constexpr std::size_t kCopyBufferSize = 64000;
+// Opening checksums the frames through a buffer of this size.
+constexpr std::size_t kChecksumBufferBytes = 1u << 20;
+// Checksums of long ranges are summed in pieces of this size side by side.
+constexpr std::size_t kChecksumPieceBytes = 4u << 20;
+// A frame from this size on is read through a mapping of the file rather than copied.
+constexpr std::size_t kMappedFrameBytes = 64 * 1024;
 constexpr mode_t kOwnerOnly = 0600;
 
 std::map<QString, std::weak_ptr<Box>>& registry() {
@@ -161,7 +170,7 @@ bool decodeParts(const std::vector<std::string_view>& parts, Json& decoded, std:
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::string_view part = parts[i];
         if (i > 0 ? !BoxCodec::applyPatch(part.data(), part.size(), decoded, reason)
-                  : !BoxCodec::decodeValue(part.data(), part.size(), decoded, reason)) {
+                  : !BoxCodec::decodeValueInSlices(part.data(), part.size(), decoded, reason)) {
             *failed = i;
             return false;
         }
@@ -169,17 +178,145 @@ bool decodeParts(const std::vector<std::string_view>& parts, Json& decoded, std:
     return true;
 }
 
+// Brings the pages of a mapped range in at once; false when they cannot be read (an I/O error, the
+// file cut shorter). A kernel without the request leaves them to come in as they are read.
+bool bringIn(const char* data, std::size_t length) {
+    static const auto pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = address / pageSize * pageSize;
+    return ::madvise(reinterpret_cast<void*>(first), address + length - first, kPopulateRead) == 0 ||
+           errno == EINVAL;
+}
+
+// The checksum of each range, summed in pieces side by side (forEachIndex on the background pool; a
+// short total is summed here). A range of a mapped frame's size has each piece's pages brought in by
+// the thread that sums it, and answers nullopt when they cannot be read.
+std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_view>& ranges) {
+    struct Piece {
+        std::size_t range;
+        std::string_view bytes;
+    };
+    std::vector<Piece> pieces;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        const std::string_view range = ranges[i];
+        total += range.size();
+        std::size_t at = 0;
+        do {
+            pieces.push_back({i, range.substr(at, kChecksumPieceBytes)});
+            at += kChecksumPieceBytes;
+        } while (at < range.size());
+    }
+    std::vector<std::optional<quint32>> sums(pieces.size());
+    const auto sum = [&](std::size_t index) {
+        const std::string_view bytes = pieces[index].bytes;
+        if (ranges[pieces[index].range].size() >= kMappedFrameBytes && !bringIn(bytes.data(), bytes.size()))
+            return;
+        sums[index] = BoxCodec::crc32(bytes.data(), bytes.size());
+    };
+    if (total < 2 * kChecksumPieceBytes) {
+        for (std::size_t index = 0; index < pieces.size(); ++index)
+            sum(index);
+    } else {
+        forEachIndex(pieces.size(), sum);
+    }
+    std::vector<std::optional<quint32>> checksums(ranges.size());
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+        const Piece& piece = pieces[index];
+        std::optional<quint32>& checksum = checksums[piece.range];
+        const bool first = index == 0 || pieces[index - 1].range != piece.range;
+        if (!sums[index])
+            checksum.reset();
+        else if (first)
+            checksum = sums[index];
+        else if (checksum)
+            checksum = BoxCodec::crc32Combine(*checksum, *sums[index], piece.bytes.size());
+    }
+    return checksums;
+}
+
+// A frame's bytes read from a file: a big frame through a mapping (the page cache's own pages, let
+// go with the mapping: nothing is copied, and no buffer stays in the heap), a small one copied.
+class FrameBytes final {
+public:
+    FrameBytes() = default;
+    FrameBytes(const FrameBytes&) = delete;
+    FrameBytes& operator=(const FrameBytes&) = delete;
+    FrameBytes(FrameBytes&& other) noexcept
+        : _buffer(std::move(other._buffer))
+        , _mapping(std::exchange(other._mapping, MAP_FAILED))
+        , _mappingLength(other._mappingLength)
+        , _start(other._start)
+        , _length(other._length) {}
+    FrameBytes& operator=(FrameBytes&&) = delete;
+    ~FrameBytes() {
+        if (_mapping != MAP_FAILED)
+            ::munmap(_mapping, _mappingLength);
+    }
+
+    // The `length` bytes at `offset`; nullopt with the reason when the file does not hold them.
+    static std::optional<FrameBytes> read(int fd, quint64 offset, std::size_t length, QString* reason) {
+        FrameBytes frame;
+        frame._length = length;
+        if (length < kMappedFrameBytes) {
+            frame._buffer.resize(length);
+            const ssize_t got = readAt(fd, frame._buffer.data(), length, offset);
+            if (got != static_cast<ssize_t>(length)) {
+                *reason = got < 0 ? systemError() : QStringLiteral("the file is shorter");
+                return std::nullopt;
+            }
+            return frame;
+        }
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) {
+            *reason = systemError();
+            return std::nullopt;
+        }
+        if (static_cast<quint64>(info.st_size) < offset + length) {
+            *reason = QStringLiteral("the file is shorter");
+            return std::nullopt;
+        }
+        static const auto pageSize = static_cast<quint64>(::sysconf(_SC_PAGESIZE));
+        const quint64 first = offset / pageSize * pageSize;
+        const auto mapped = static_cast<std::size_t>(offset + length - first);
+        void* address = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(first));
+        if (address == MAP_FAILED) {
+            *reason = systemError();
+            return std::nullopt;
+        }
+        frame._mapping = address;
+        frame._mappingLength = mapped;
+        frame._start = static_cast<std::size_t>(offset - first);
+        return frame;
+    }
+
+    std::string_view bytes() const {
+        if (_mapping == MAP_FAILED)
+            return _buffer;
+        return {static_cast<const char*>(_mapping) + _start, _length};
+    }
+
+private:
+    std::string _buffer;
+    void* _mapping = MAP_FAILED;
+    std::size_t _mappingLength = 0;
+    std::size_t _start = 0;
+    std::size_t _length = 0;
+};
+
+} // namespace
+
 // The data file as it was opened, for values decoded later: a compaction replaces the file, but this
-// descriptor keeps the bytes the frames were found in.
-struct OpenedFile {
+// descriptor keeps the bytes the frames were found in. The box cuts that file only when no frame of it
+// is being read through a mapping (a mapped page cut off would end the program).
+struct Box::OpenedFile {
     int fd = -1;
+    std::shared_mutex cut;
     ~OpenedFile() {
         if (fd >= 0)
             ::close(fd);
     }
 };
-
-} // namespace
 
 class Box::Pending {
 public:
@@ -188,7 +325,7 @@ public:
         quint32 length = 0;
     };
     QString boxName;
-    std::shared_ptr<const OpenedFile> file;
+    std::shared_ptr<OpenedFile> file;
     quint32 keyLength = 0;
     std::vector<Part> frames; // the last whole frame, then its patches
     std::shared_ptr<OpenedList> opened = std::make_shared<OpenedList>();
@@ -230,37 +367,43 @@ private:
     JsonPtr _value;
 
     JsonPtr _decode() const {
-        std::vector<std::string> buffers;
-        std::vector<std::string_view> parts;
-        buffers.reserve(frames.size());
+        const std::shared_lock reading(file->cut);
+        std::vector<FrameBytes> read;
+        read.reserve(frames.size());
+        std::vector<std::string_view> checked;
         for (const Part& part : frames) {
-            std::string& buffer = buffers.emplace_back(part.length, '\0');
-            std::size_t got = 0;
-            while (got < part.length) {
-                const ssize_t n = ::pread(file->fd, buffer.data() + got, part.length - got,
-                                          static_cast<off_t>(part.offset + got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0) {
-                    qWarning().noquote()
-                        << QStringLiteral("Box \"%1\": cannot read the frame at offset %2: %3")
-                               .arg(boxName)
-                               .arg(part.offset)
-                               .arg(n < 0 ? systemError() : QStringLiteral("the file is shorter"));
-                    return nullptr;
-                }
-                got += static_cast<std::size_t>(n);
+            QString reason;
+            std::optional<FrameBytes> bytes = FrameBytes::read(file->fd, part.offset, part.length, &reason);
+            if (!bytes) {
+                qWarning().noquote() << QStringLiteral("Box \"%1\": cannot read the frame at offset %2: %3")
+                                            .arg(boxName)
+                                            .arg(part.offset)
+                                            .arg(reason);
+                return nullptr;
             }
-            // Checked again: the file may have been changed behind the program's back since it opened.
-            if (qFromLittleEndian<quint32>(buffer.data() + part.length - 4) !=
-                BoxCodec::crc32(buffer.data(), part.length - 4)) {
+            checked.push_back(bytes->bytes().substr(0, part.length - 4));
+            read.push_back(std::move(*bytes));
+        }
+        // Checked again: the file may have been changed behind the program's back since it opened.
+        const std::vector<std::optional<quint32>> sums = checksumsOf(checked);
+        std::vector<std::string_view> parts;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const std::string_view bytes = read[i].bytes();
+            if (!sums[i]) {
+                qWarning().noquote() << QStringLiteral("Box \"%1\": cannot read the frame at offset %2: %3")
+                                            .arg(boxName)
+                                            .arg(frames[i].offset)
+                                            .arg(systemError());
+                return nullptr;
+            }
+            if (qFromLittleEndian<quint32>(bytes.data() + bytes.size() - 4) != *sums[i]) {
                 qWarning().noquote()
                     << QStringLiteral("Box \"%1\": the frame at offset %2 changed since the box was opened")
                            .arg(boxName)
-                           .arg(part.offset);
+                           .arg(frames[i].offset);
                 return nullptr;
             }
-            parts.emplace_back(buffer.data() + 4 + keyLength, part.length - 8 - keyLength);
+            parts.push_back(bytes.substr(4 + keyLength, bytes.size() - 8 - keyLength));
         }
         auto decoded = std::make_shared<Json>();
         std::size_t failed = 0;
@@ -418,18 +561,37 @@ bool Box::_load(QString* error) {
     // Per key its last whole frame, then the patches that follow it.
     std::map<BoxKey, std::vector<Newest>> newest;
     // Frames are checksummed from reads into one small buffer rather than through the mapping: a
-    // box full of superseded copies is then checked at the speed of a copy from the page cache.
-    std::vector<char> chunk(std::min<std::size_t>(size, 4u << 20));
+    // box full of superseded copies is then checked at the speed of a copy from the page cache. The
+    // buffer is a mapping of its own, so that neither it nor the file's pages stay resident, and the
+    // heap's thresholds are left as they were.
+    struct Buffer {
+        char* data = nullptr;
+        std::size_t size = 0;
+        ~Buffer() {
+            if (data)
+                ::munmap(data, size);
+        }
+    } chunk;
+    if (size > 0) {
+        const std::size_t want = std::min<std::size_t>(size, kChecksumBufferBytes);
+        void* buffer = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (buffer == MAP_FAILED) {
+            _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
+            return false;
+        }
+        chunk.data = static_cast<char*>(buffer);
+        chunk.size = want;
+    }
     const auto checksumAt = [&](std::size_t offset, std::size_t length) -> std::optional<quint32> {
         quint32 crc = BoxCodec::crc32(nullptr, 0);
         while (length > 0) {
-            const std::size_t want = std::min(length, chunk.size());
-            const ssize_t got = ::pread(_fd, chunk.data(), want, static_cast<off_t>(offset));
+            const std::size_t want = std::min(length, chunk.size);
+            const ssize_t got = ::pread(_fd, chunk.data, want, static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
                 return std::nullopt;
-            crc = BoxCodec::crc32Continue(crc, chunk.data(), static_cast<std::size_t>(got));
+            crc = BoxCodec::crc32Continue(crc, chunk.data, static_cast<std::size_t>(got));
             offset += static_cast<std::size_t>(got);
             length -= static_cast<std::size_t>(got);
         }
@@ -547,6 +709,7 @@ bool Box::_load(QString* error) {
             _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
+        _openedFile = file;
         for (auto& [key, frames] : newest) {
             auto pending = std::make_shared<Pending>();
             pending->boxName = _name;
@@ -728,25 +891,6 @@ JsonPtr Box::_takeValue(Entry& entry) {
     return value;
 }
 
-namespace {
-
-using PendingValues = std::vector<std::weak_ptr<Box::Pending>>;
-
-// Decodes the next pending value still held by its box, then hands the rest to a task of its own.
-void decodeNext(std::shared_ptr<PendingValues> left, std::size_t next) {
-    for (; next < left->size(); ++next) {
-        if (const auto pending = (*left)[next].lock()) {
-            pending->value();
-            ++next;
-            break;
-        }
-    }
-    if (next < left->size())
-        startOnTreeThread([left = std::move(left), next] { decodeNext(left, next); });
-}
-
-} // namespace
-
 bool Box::whenReady(const BoxKey& key, std::function<void()> ready) const {
     const auto it = _index.find(key);
     if (it == _index.end() || !it->second.pending ||
@@ -754,7 +898,7 @@ bool Box::whenReady(const BoxKey& key, std::function<void()> ready) const {
         ready();
         return true;
     }
-    // Ahead of the background pass, which decodes one value per task.
+    // Decoded now on the tree thread, whether or not the background pass has come to it yet.
     treePool()->start(
         [pending = it->second.pending, ready = std::move(ready)] {
             pending->value();
@@ -765,6 +909,8 @@ bool Box::whenReady(const BoxKey& key, std::function<void()> ready) const {
 }
 
 void Box::readRestInBackground() {
+    if (std::exchange(_readingRest, true))
+        return;
     std::vector<std::pair<quint64, std::shared_ptr<Pending>>> bySize;
     for (const auto& [key, entry] : _index)
         if (entry.pending && !entry.pending->done.load(std::memory_order_acquire))
@@ -773,11 +919,18 @@ void Box::readRestInBackground() {
         return;
     std::stable_sort(bySize.begin(), bySize.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    auto left = std::make_shared<PendingValues>();
-    left->reserve(bySize.size());
+    std::vector<std::weak_ptr<Pending>> left;
+    left.reserve(bySize.size());
     for (const auto& [bytes, pending] : bySize)
-        left->push_back(pending);
-    startOnTreeThread([left = std::move(left)] { decodeNext(left, 0); });
+        left.push_back(pending);
+    // Each thread that takes a big list shares its slices out in turn: the threads that run out of
+    // values help with the lists still being decoded.
+    startInBackground([left = std::move(left)] {
+        forEachIndex(left.size(), [&left](std::size_t index) {
+            if (const auto pending = left[index].lock())
+                pending->value();
+        });
+    });
 }
 
 // ----- the caller's side -----
@@ -1237,7 +1390,7 @@ Box::Outcome Box::_perform(Job& job) {
         return outcome;
     }
     case Job::Kind::Clear: {
-        if (::ftruncate(_fd, 0) != 0 || (job.awaited && ::fdatasync(_fd) != 0))
+        if (!_cutFile(0) || (job.awaited && ::fdatasync(_fd) != 0))
             return failed(
                 _fail(nullptr, QStringLiteral("cannot clear %1: %2").arg(_dataPath, systemError())));
         std::lock_guard lock(_mutex);
@@ -1265,6 +1418,13 @@ Box::Outcome Box::_perform(Job& job) {
     return outcome;
 }
 
+bool Box::_cutFile(quint64 length) {
+    std::unique_lock<std::shared_mutex> readers;
+    if (_openedFile)
+        readers = std::unique_lock(_openedFile->cut);
+    return ::ftruncate(_fd, static_cast<off_t>(length)) == 0;
+}
+
 bool Box::_syncFile(QString* error) {
     if (_fd >= 0 && ::fdatasync(_fd) != 0) {
         _fail(error, QStringLiteral("cannot write %1 to disk: %2").arg(_dataPath, systemError()));
@@ -1284,7 +1444,7 @@ bool Box::_append(const std::string& buffer, bool sync, QString* error) {
     if (!written || (sync && ::fdatasync(_fd) != 0)) {
         _fail(error, QStringLiteral("cannot write to %1: %2").arg(_dataPath, systemError()));
         // Drop whatever part of the frame reached the file; the next write starts at the old end.
-        if (::ftruncate(_fd, static_cast<off_t>(_end)) != 0)
+        if (!_cutFile(_end))
             qWarning().noquote() << QStringLiteral("Box \"%1\": cannot cut a failed write").arg(_name);
         return false;
     }
@@ -1430,6 +1590,7 @@ bool Box::_compactFile(QString* error) {
     }
     ::close(_fd);
     _fd = fd;
+    _openedFile.reset();
 
     quint64 offset = 0;
     for (Frame* frame : live) {

@@ -117,9 +117,9 @@ public:
     bool isReady(const BoxKey& key) const;
     // The keys whose values are still in the file, at least `bytes` of frames each.
     std::vector<BoxKey> pendingKeys(quint64 bytes) const;
-    // Decodes the values not decoded yet on the tree thread, smallest first and one per task, so
-    // that other work on that thread waits for one value at most. Values replaced or removed
-    // meanwhile are skipped.
+    // Decodes the values not decoded yet on the background pool, several side by side (smallest
+    // first) and a big list in slices side by side. Values replaced or removed meanwhile are
+    // skipped. Only the first call starts the pass.
     void readRestInBackground();
     // Calls `ready` once the key's value is in memory: at once, on this thread, when it is already
     // (or the key is absent); otherwise on the tree thread once it is decoded there, ahead of the
@@ -199,6 +199,7 @@ private:
     };
 
     struct FileValue;
+    struct OpenedFile;
 
     Box(QString directory, QString name, Writes writes, Reads reads);
     bool _openFiles(QString* error, bool* lockRefused);
@@ -238,6 +239,8 @@ private:
     }
     // The file's value of `key` from its decoded opening value, when there is one.
     const FileValue* _openedFileValue(const BoxKey& key);
+    // Cuts the data file to `length`, once no value is being read from it through a mapping.
+    bool _cutFile(quint64 length);
     bool _compactFile(QString* error);
     bool _syncFile(QString* error);
 
@@ -259,12 +262,15 @@ private:
     std::map<quint64, Written> _written; // changes whose caller is told when they are written
     quint64 _nextSeq = 0;
     bool _failedSinceFlush = false;
+    bool _readingRest = false;
     QString _lastFailure;
     std::function<void(const QString&)> _failureHandler;
     std::unique_ptr<QObject> _notifier;
 
     // Owned by the writer thread (read by the caller only while the writer is idle).
     int _fd = -1;
+    // The file `_fd` is, as the values not decoded yet read it; none once compaction replaced it.
+    std::shared_ptr<OpenedFile> _openedFile;
     // The live frames of each key: its last whole frame, then the patches to apply to it.
     std::map<BoxKey, std::vector<Frame>> _frames;
     // The value the live frames of a big list make, known by identity (never kept alive here).

@@ -1,5 +1,7 @@
 #include "core/storage/BoxCodec.h"
 
+#include "core/utils/ParallelSlices.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
@@ -8,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -198,18 +201,84 @@ public:
         case BoxCodec::TagString:
             out = Json::value_t::string;
             return _text(out.get_ref<std::string&>());
-        case BoxCodec::TagByteList:
-        case BoxCodec::TagIntList:
-        case BoxCodec::TagDoubleList:
-        case BoxCodec::TagBoolList:
-        case BoxCodec::TagStringList:
-        case BoxCodec::TagList:
-            return _list(tag, out, depth);
         case BoxCodec::TagMap:
             return _map(out, depth);
         default:
+            if (_isList(tag))
+                return _list(tag, out, depth);
             return _fail(QStringLiteral("unknown value tag %1").arg(tag));
         }
+    }
+
+    // Moves past one value, checking it as value() does (the same reasons), without building it.
+    bool skip(int depth) {
+        if (depth > kMaxDepth)
+            return _fail(QStringLiteral("value nested too deeply"));
+        std::uint8_t tag;
+        if (!_u8(tag))
+            return false;
+        switch (tag) {
+        case BoxCodec::TagNull:
+            return true;
+        case BoxCodec::TagInt:
+        case BoxCodec::TagDouble:
+            return _advance(8);
+        case BoxCodec::TagBool:
+            return _advance(1);
+        case BoxCodec::TagString:
+            return _skipText();
+        case BoxCodec::TagMap:
+            return _skipMap(depth);
+        default:
+            if (_isList(tag))
+                return _skipList(tag, depth);
+            return _fail(QStringLiteral("unknown value tag %1").arg(tag));
+        }
+    }
+
+    // As value(out, 0); a list of at least twice `sliceBytes` is decoded in slices of about that
+    // many bytes side by side. One pass over the list first checks every element (without building
+    // anything) and notes where each slice starts, so that a damaged list is refused for the same
+    // reason and nothing is decoded of it; the list is then sized once and each slice fills its own
+    // elements on whichever thread takes it.
+    bool valueInSlices(Json& out, std::size_t sliceBytes) {
+        sliceBytes = std::max<std::size_t>(sliceBytes, 1);
+        if (remaining() / 2 < sliceBytes || *_p != BoxCodec::TagList)
+            return value(out, 0);
+        ++_p;
+        quint32 n;
+        if (!_count(n, 1))
+            return false;
+        struct Slice {
+            const unsigned char* begin;
+            quint32 first;
+        };
+        std::vector<Slice> slices;
+        for (quint32 i = 0; i < n; ++i) {
+            if (slices.empty() || static_cast<std::size_t>(_p - slices.back().begin) >= sliceBytes)
+                slices.push_back({_p, i});
+            if (!skip(1))
+                return false;
+        }
+        slices.push_back({_p, n});
+        out = Json::value_t::array;
+        auto& array = out.get_ref<Json::array_t&>();
+        array.resize(n);
+        std::mutex failure;
+        forEachIndex(slices.size() - 1, [&](std::size_t index) {
+            const Slice from = slices[index];
+            const Slice to = slices[index + 1];
+            Decoder slice(reinterpret_cast<const char*>(from.begin),
+                          static_cast<std::size_t>(to.begin - from.begin));
+            for (quint32 i = from.first; i < to.first; ++i)
+                if (!slice.value(array[i], 1)) {
+                    // Not met after the checking pass; kept so that a slice never hides a failure.
+                    std::lock_guard lock(failure);
+                    error = slice.error;
+                    return;
+                }
+        });
+        return error.isEmpty();
     }
 
     QString error;
@@ -254,6 +323,62 @@ private:
         _p += n;
         return true;
     }
+    bool _advance(std::size_t n) {
+        if (!_need(n))
+            return false;
+        _p += n;
+        return true;
+    }
+    bool _skipText() {
+        quint32 n;
+        return _u32(n) && _advance(n);
+    }
+    bool _skipList(std::uint8_t tag, int depth) {
+        const std::size_t elementSize = _elementSize(tag);
+        quint32 n;
+        if (!_count(n, elementSize))
+            return false;
+        switch (tag) {
+        case BoxCodec::TagByteList:
+        case BoxCodec::TagBoolList:
+        case BoxCodec::TagIntList:
+        case BoxCodec::TagDoubleList:
+            // The count was checked against the bytes left.
+            _p += static_cast<std::size_t>(n) * elementSize;
+            return true;
+        case BoxCodec::TagStringList:
+            for (quint32 i = 0; i < n; ++i)
+                if (!_skipText())
+                    return false;
+            return true;
+        default:
+            for (quint32 i = 0; i < n; ++i)
+                if (!skip(depth + 1))
+                    return false;
+            return true;
+        }
+    }
+    bool _skipMap(int depth) {
+        quint32 n;
+        if (!_count(n, kMinMapEntrySize))
+            return false;
+        for (quint32 i = 0; i < n; ++i) {
+            std::uint8_t keyTag;
+            if (!_u8(keyTag))
+                return false;
+            if (keyTag != BoxCodec::TagString)
+                return _fail(QStringLiteral("map key is not text"));
+            if (!_skipText() || !skip(depth + 1))
+                return false;
+        }
+        return true;
+    }
+    static bool _isList(std::uint8_t tag) { return tag >= BoxCodec::TagByteList && tag <= BoxCodec::TagList; }
+    static std::size_t _elementSize(std::uint8_t tag) {
+        return tag == BoxCodec::TagIntList || tag == BoxCodec::TagDoubleList ? 8
+               : tag == BoxCodec::TagStringList                              ? 4
+                                                                             : 1;
+    }
     bool _integer(double d, Json& out) {
         constexpr double two63 = 9223372036854775808.0;
         if (d >= -two63 && d < two63) {
@@ -278,9 +403,7 @@ private:
         return true;
     }
     bool _list(std::uint8_t tag, Json& out, int depth) {
-        const std::size_t elementSize = tag == BoxCodec::TagIntList || tag == BoxCodec::TagDoubleList ? 8
-                                        : tag == BoxCodec::TagStringList                              ? 4
-                                                                                                      : 1;
+        const std::size_t elementSize = _elementSize(tag);
         quint32 n;
         if (!_count(n, elementSize))
             return false;
@@ -537,6 +660,10 @@ quint32 BoxCodec::crc32Continue(quint32 crc, const char* data, std::size_t lengt
     return static_cast<quint32>(sum);
 }
 
+quint32 BoxCodec::crc32Combine(quint32 first, quint32 second, std::size_t secondLength) {
+    return static_cast<quint32>(::crc32_combine(first, second, static_cast<z_off_t>(secondLength)));
+}
+
 std::size_t BoxCodec::decodeKey(const char* data, std::size_t length, BoxKey& key) {
     if (length < 1)
         return 0;
@@ -562,6 +689,16 @@ std::size_t BoxCodec::decodeKey(const char* data, std::size_t length, BoxKey& ke
 bool BoxCodec::decodeValue(const char* data, std::size_t length, Json& value, QString* error) {
     Decoder decoder(data, length);
     if (decoder.value(value, 0))
+        return true;
+    if (error)
+        *error = decoder.error;
+    return false;
+}
+
+bool BoxCodec::decodeValueInSlices(const char* data, std::size_t length, Json& value, QString* error,
+                                   std::size_t sliceBytes) {
+    Decoder decoder(data, length);
+    if (decoder.valueInSlices(value, sliceBytes))
         return true;
     if (error)
         *error = decoder.error;

@@ -60,12 +60,20 @@ public:
     static quint32 crc32(const char* data, std::size_t length);
     // The checksum continued over more bytes: crc32(a + b) == crc32Continue(crc32(a), b).
     static quint32 crc32Continue(quint32 crc, const char* data, std::size_t length);
+    // The checksum of a + b from the checksums of a and b: crc32Combine(crc32(a), crc32(b), |b|).
+    static quint32 crc32Combine(quint32 first, quint32 second, std::size_t secondLength);
 
     // Decodes a key at `data`; answers the number of bytes used, 0 when it is not a key.
     static std::size_t decodeKey(const char* data, std::size_t length, BoxKey& key);
     // Decodes one tagged value; answers false with a reason when the bytes are not a value.
     // Bytes after the value are ignored.
     static bool decodeValue(const char* data, std::size_t length, Json& value, QString* error);
+    // As decodeValue(); a list of at least twice `sliceBytes` is decoded in slices side by side on
+    // the background pool (forEachIndex), its elements' memory coming from those threads' arenas.
+    // The same value, or the same reason, as decodeValue() gives.
+    static bool decodeValueInSlices(const char* data, std::size_t length, Json& value, QString* error,
+                                    std::size_t sliceBytes = kDecodeSliceBytes);
+    static constexpr std::size_t kDecodeSliceBytes = 256 * 1024;
 
     static QString keyText(const BoxKey& key);
 };

@@ -32,7 +32,8 @@ const std::string kTokenKey = "auth_token";
 const std::string kUserKey = "auth_user";
 const std::string kSchoolKey = "auth_school";
 
-// How long after opening the cached values not asked for yet start being decoded in the background.
+// How long after opening the cached values not asked for yet start being decoded in the background,
+// unless the window's first frame starts them sooner (readRestOfCache).
 constexpr int kCacheReadDelayMs = 500;
 
 const QString kBaseUrlPreference = QStringLiteral("api_base_url");
@@ -408,6 +409,11 @@ QStringList LocalStorage::pendingCachedKeys(quint64 bytes) {
     for (const BoxKey& key : state().cacheBox->pendingKeys(bytes))
         keys << BoxCodec::keyText(key);
     return keys;
+}
+
+void LocalStorage::readRestOfCache() {
+    if (isOpen())
+        state().cacheBox->readRestInBackground();
 }
 
 bool LocalStorage::whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready) {

@@ -74,6 +74,9 @@ public:
     static bool isCachedDataPending(const QString& key);
     // The pending keys whose stored values take at least `bytes` each.
     static QStringList pendingCachedKeys(quint64 bytes);
+    // Starts decoding the cached values not in memory yet, off this thread (the window asks once its
+    // first frame is shown); without that call they start half a second after init().
+    static void readRestOfCache();
     // Makes the key's value ready off this thread without waiting for it: true when it is ready
     // already (or absent), else `ready` is called later on the UI thread, while `context` lives.
     static bool whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready);

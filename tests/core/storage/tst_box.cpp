@@ -216,6 +216,130 @@ private Q_SLOTS:
         QCOMPARE(box->get(std::string("v"))->dump(), value.dump());
     }
 
+    // A list decoded in slices side by side is the list decoded whole, whatever its elements hold:
+    // records, nested lists and maps, the older typed lists, repeated keys, values between slices.
+    void slicedDecodeEqualsWhole_data() {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<int>("sliceBytes");
+        const auto encode = [](const Json& value) {
+            std::string out;
+            BoxCodec::appendValue(out, value, nullptr);
+            return QByteArray::fromStdString(out);
+        };
+        QTest::newRow("records, a slice per few") << encode(records(500)) << 200;
+        QTest::newRow("records, a slice per record") << encode(records(300)) << 1;
+        QTest::newRow("records, two slices") << encode(records(400)) << 8000;
+        Json nested = Json::array();
+        for (int i = 0; i < 300; ++i)
+            nested.push_back(Json{{"marks", Json::array({i, Json::array({i + 1, "x"}), Json::object()})},
+                                  {"guardian", Json{{"name", "G" + std::to_string(i)}, {"phones", {1, 2}}}},
+                                  {"fee", i % 3 ? Json(i * 1.5) : Json(nullptr)},
+                                  {"active", i % 2 == 0}});
+        nested.push_back(Json::array({Json::array(), Json::array({Json::array({1})})}));
+        nested.push_back("last");
+        QTest::newRow("elements of nested lists and maps") << encode(nested) << 300;
+        QTest::newRow("empty list") << encode(Json::array()) << 1;
+        QTest::newRow("a map is decoded whole") << encode(Json{{"data", records(50)}}) << 1;
+        // Elements in the tags only older files hold, and a record with a repeated key.
+        QByteArray typed = bytes({10}) + le32(600);
+        for (int i = 0; i < 100; ++i)
+            typed += bytes({5, 2, 0, 0, 0, 7, 255}) + bytes({6, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x45, 0xc0}) +
+                     bytes({7, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xf8, 0x3f}) + bytes({8, 3, 0, 0, 0, 1, 0, 9}) +
+                     bytes({9, 2, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 0}) +
+                     bytes({11, 3, 0, 0,   0, 4, 1, 0, 0, 0, 'a', 0, 4, 1,
+                            0,  0, 0, 'b', 0, 4, 1, 0, 0, 0, 'a', 3, 1});
+        QTest::newRow("older typed lists and repeated keys") << typed << 50;
+        QTest::newRow("bytes after the list ignored") << encode(records(100)) + bytes({99, 1, 2}) << 100;
+    }
+    void slicedDecodeEqualsWhole() {
+        QFETCH(QByteArray, encoded);
+        QFETCH(int, sliceBytes);
+        Json whole;
+        QString error;
+        QVERIFY2(BoxCodec::decodeValue(encoded.constData(), std::size_t(encoded.size()), whole, &error),
+                 qPrintable(error));
+        Json sliced;
+        QVERIFY2(BoxCodec::decodeValueInSlices(encoded.constData(), std::size_t(encoded.size()), sliced,
+                                               &error, std::size_t(sliceBytes)),
+                 qPrintable(error));
+        QCOMPARE(QString::fromStdString(sliced.dump()), QString::fromStdString(whole.dump()));
+    }
+
+    // Damaged bytes anywhere in a list decoded in slices are refused for the reason decoding it
+    // whole gives (the pass that finds the slices checks every element first): named damages, then
+    // every byte of a list of nested records changed in turn.
+    void slicedDecodeRefusesLikeWhole_data() {
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::addColumn<QString>("reason");
+        std::string list;
+        BoxCodec::appendValue(list, records(200), nullptr);
+        const QByteArray good = QByteArray::fromStdString(list);
+        // A middle record's name: [4]["name" length]["name"][4][text length]["Student 120"].
+        const int name = good.indexOf("Student 120");
+        QByteArray unknownTag = good;
+        unknownTag[name - 5] = char(77);
+        QTest::newRow("unknown tag in a middle element") << unknownTag << "unknown value tag 77";
+        QByteArray keyNotText = good;
+        keyNotText[name - 14] = char(BoxCodec::TagInt);
+        QTest::newRow("map key not text") << keyNotText << "map key is not text";
+        QTest::newRow("cut in the last element")
+            << good.left(good.size() - 3) << "value runs past the end of its frame";
+        QByteArray hugeCount = good;
+        hugeCount.replace(1, 4, le32(0x7fffffff));
+        QTest::newRow("list count beyond the frame") << hugeCount << "value runs past the end of its frame";
+        QByteArray deep = bytes({10}) + le32(300);
+        for (int i = 0; i < 299; ++i)
+            deep += bytes({0});
+        for (int i = 0; i < 600; ++i)
+            deep += bytes({10}) + le32(1);
+        deep += bytes({0});
+        QTest::newRow("element nested too deeply") << deep << "value nested too deeply";
+    }
+    void slicedDecodeRefusesLikeWhole() {
+        QFETCH(QByteArray, encoded);
+        QFETCH(QString, reason);
+        Json whole;
+        QString wholeError;
+        QVERIFY(!BoxCodec::decodeValue(encoded.constData(), std::size_t(encoded.size()), whole, &wholeError));
+        QCOMPARE(wholeError, reason);
+        Json sliced;
+        QString slicedError;
+        QVERIFY(!BoxCodec::decodeValueInSlices(encoded.constData(), std::size_t(encoded.size()), sliced,
+                                               &slicedError, 64));
+        QCOMPARE(slicedError, reason);
+    }
+    void slicedDecodeAnswersLikeWholeForEveryChangedByte() {
+        Json list = Json::array();
+        for (int i = 0; i < 40; ++i)
+            list.push_back(Json{{"id", i}, {"tags", Json::array({"a", i})}, {"at", Json{{"x", 1.5}}}});
+        std::string encoded;
+        BoxCodec::appendValue(encoded, list, nullptr);
+        for (std::size_t at = 0; at < encoded.size(); ++at) {
+            for (const char changed : {'\x00', '\x0b', '\xff'}) {
+                std::string damaged = encoded;
+                if (damaged[at] == changed)
+                    continue;
+                damaged[at] = changed;
+                Json whole;
+                Json sliced;
+                QString wholeError;
+                QString slicedError;
+                const bool wholeOk =
+                    BoxCodec::decodeValue(damaged.data(), damaged.size(), whole, &wholeError);
+                const bool slicedOk =
+                    BoxCodec::decodeValueInSlices(damaged.data(), damaged.size(), sliced, &slicedError, 40);
+                const QByteArray where = QByteArray::number(qulonglong(at));
+                QVERIFY2(wholeOk == slicedOk, where.constData());
+                // Changed text bytes need not be UTF-8 any more.
+                const auto text = [](const Json& value) {
+                    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+                };
+                QVERIFY2(wholeOk ? text(sliced) == text(whole) : slicedError == wholeError,
+                         where.constData());
+            }
+        }
+    }
+
     void encodedSizeReaches_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("null") << QByteArray("null");
@@ -443,8 +567,15 @@ private Q_SLOTS:
     }
 
     // Deeply nested maps whose counts claim the rest of the frame: decoding refuses them within
-    // memory in proportion to the frame (the child runs under an address-space limit).
+    // memory in proportion to the frame (the child runs under an address-space limit), also as an
+    // element of a list decoded in slices.
+    void nestedCountsStayWithinMemory_data() {
+        QTest::addColumn<bool>("inSlices");
+        QTest::newRow("whole") << false;
+        QTest::newRow("in slices") << true;
+    }
     void nestedCountsStayWithinMemory() {
+        QFETCH(bool, inSlices);
         QByteArray encoded;
         constexpr int levels = 400;
         constexpr int frameSize = 1 << 20;
@@ -453,6 +584,8 @@ private Q_SLOTS:
             encoded += bytes({11}) + le32(claimed) + bytes({4, 0, 0, 0, 0});
         }
         encoded += QByteArray(frameSize - encoded.size(), '\x04'); // runs past the end
+        if (inSlices)
+            encoded = bytes({10}) + le32(3) + bytes({0, 0}) + encoded;
         const pid_t child = ::fork();
         if (child == 0) {
             struct rlimit limit {};
@@ -467,8 +600,10 @@ private Q_SLOTS:
             ::setrlimit(RLIMIT_AS, &limit);
             try {
                 Json value;
+                const auto size = std::size_t(encoded.size());
                 const bool decoded =
-                    BoxCodec::decodeValue(encoded.constData(), std::size_t(encoded.size()), value, nullptr);
+                    inSlices ? BoxCodec::decodeValueInSlices(encoded.constData(), size, value, nullptr, 4096)
+                             : BoxCodec::decodeValue(encoded.constData(), size, value, nullptr);
                 ::_exit(decoded ? 2 : 0);
             } catch (...) {
                 ::_exit(3);
@@ -1155,16 +1290,21 @@ private Q_SLOTS:
     // read answers its new value, and its mark tells it was replaced.
     void lazyReadsKeepEveryValue_data() {
         QTest::addColumn<bool>("background");
-        QTest::newRow("asked for") << false;
-        QTest::newRow("read in the background") << true;
+        QTest::addColumn<int>("noteLength");
+        QTest::newRow("asked for") << false << 20;
+        QTest::newRow("read in the background") << true << 20;
+        // Over a megabyte: decoded in slices side by side.
+        QTest::newRow("long list asked for") << false << 400;
+        QTest::newRow("long list read in the background") << true << 400;
     }
     void lazyReadsKeepEveryValue() {
         QFETCH(bool, background);
+        QFETCH(int, noteLength);
         const QString folder = freshFolder();
         QString error;
         auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
         QVERIFY2(box, qPrintable(error));
-        JsonPtr list = ptr(records(3000));
+        JsonPtr list = ptr(records(3000, noteLength));
         QVERIFY(box->put(std::string("students_list"), list));
         QVERIFY(box->flush(&error));
         list = edited(list, {7, 2000}, 1);
@@ -1224,6 +1364,76 @@ private Q_SLOTS:
         QCOMPARE(box->count(), int(expected.size()));
         for (const auto& [key, value] : expected)
             QVERIFY(*box->get(key) == value);
+    }
+
+    // A value whose bytes in the file changed after the box opened, or were cut off, is not read
+    // (a long list read through a mapping and a short value copied alike); the others still are.
+    void lazyReadRefusesFileChangedSinceOpening_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("long list changed") << "change"
+                                           << "students_list";
+        QTest::newRow("short value changed") << "change"
+                                             << "fees_types";
+        QTest::newRow("file cut short") << "cut"
+                                        << "students_list";
+    }
+    void lazyReadRefusesFileChangedSinceOpening() {
+        QFETCH(QString, change);
+        QFETCH(QString, refused);
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        QVERIFY(box->put(std::string("fees_types"), ptr(Json{{"a", 1}, {"b", "two"}})));
+        QVERIFY(box->put(std::string("students_list"), ptr(records(3000, 400))));
+        QVERIFY(box->flush(&error));
+        const Box::Frame changed = *box->frameOf(refused.toStdString());
+        box->close();
+        box.reset();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest,
+                        Box::Damage::CutRest, Box::Reads::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        QFile file(box->dataPath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        if (change == QStringLiteral("cut")) {
+            QVERIFY(file.resize(qint64(changed.offset + changed.length / 2)));
+        } else {
+            QVERIFY(file.seek(qint64(changed.offset + changed.length / 2)));
+            QVERIFY(file.write("##") == 2);
+        }
+        file.close();
+        QVERIFY(!box->get(refused.toStdString()));
+        const std::string other = refused == QStringLiteral("fees_types") ? "students_list" : "fees_types";
+        QVERIFY(box->get(other));
+    }
+
+    // The values still being read in the background when the box is cleared are let go; the box
+    // is empty then and afterwards.
+    void clearWhileReadingInBackground() {
+        const QString folder = freshFolder();
+        QString error;
+        auto box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest);
+        QVERIFY2(box, qPrintable(error));
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(box->put("list" + std::to_string(i), ptr(records(3000, 400))));
+        QVERIFY(box->flush(&error));
+        box->close();
+        box.reset();
+
+        box = Box::open(folder, QStringLiteral("cache_box"), &error, nullptr, Box::Writes::Newest,
+                        Box::Damage::CutRest, Box::Reads::Lazy);
+        QVERIFY2(box, qPrintable(error));
+        box->readRestInBackground();
+        QCOMPARE(box->clear(&error), std::optional<int>(6));
+        QCOMPARE(box->count(), 0);
+        QVERIFY(!box->get(std::string("list0")));
+        QVERIFY(box->put(std::string("after"), ptr(Json::array({1}))));
+        box->close();
+        box = Box::open(folder, QStringLiteral("cache_box"), &error);
+        QVERIFY2(box, qPrintable(error));
+        QCOMPARE(keysOf(*box), QStringList{QStringLiteral("after")});
     }
 
     // A list a lazy box found at opening is patched like one it wrote itself once it is decoded
