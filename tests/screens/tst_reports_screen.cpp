@@ -277,6 +277,64 @@ private Q_SLOTS:
         QCOMPARE(f.generated().last().query, QByteArray("type=students"));
     }
 
+    // A whole school's filter choices made from the cached lists (the server gives none) are read
+    // off the UI thread: the hub shows its frame with the "All" entries and fills once they are
+    // read, sharing the lists; opening it again on the same lists fills nothing again.
+    void hubFillsOnceAWholeSchoolsChoicesAreRead() {
+        Json classes = Json::array();
+        Json sections = Json::array();
+        Json subjects = Json::array();
+        Json staff = Json::array();
+        for (int i = 1; i <= 5000; ++i) {
+            const std::string n = std::to_string(i);
+            classes.push_back(Json{{"id", i}, {"name", "Class " + n}});
+            sections.push_back(Json{{"id", i}, {"name", "Section " + n}, {"class_id", 1 + i % 2500}});
+            subjects.push_back(Json{{"id", i}, {"name", "Subject " + n}, {"class_id", 1 + i % 2500}});
+            staff.push_back(Json{{"id", i}, {"first_name", "Staff"}, {"last_name", n}});
+        }
+        LocalStorage::setCachedData(QStringLiteral("academics_classes"), classes);
+        LocalStorage::setCachedData(QStringLiteral("academics_sections"), sections);
+        LocalStorage::setCachedData(QStringLiteral("academics_subjects"), subjects);
+        LocalStorage::setCachedData(QStringLiteral("staff_list"), staff);
+        f.server().on("GET", "/reports/meta", ScriptedResponse::json(500, Json{{"message", "down"}}));
+
+        f.newWindow();
+        f.screen = new ReportsScreen(f.signedIn.context(), QStringLiteral("hub"), f.window.get());
+        auto* classBox = f.find<JsonComboBox>("reportsHubStudentClass");
+        QCOMPARE(classBox->count(), 1);
+        QCOMPARE(classBox->itemText(0), QStringLiteral("All Classes"));
+        QVERIFY(f.showInWindow(f.screen, 1280, 860, [this] { return f.metaRequests().size() == 1; }));
+        QTRY_VERIFY(!f.screen->state().loadingMeta);
+        QTRY_COMPARE(classBox->count(), 5001);
+        QCOMPARE(classBox->itemText(5000), QStringLiteral("Class 5000"));
+        QTRY_COMPARE(f.find<JsonComboBox>("reportsHubFeeCollector")->count(), 5001);
+        QCOMPARE(f.find<JsonComboBox>("reportsHubFeeCollector")->itemText(1), QStringLiteral("Staff 1"));
+        QCOMPARE(f.find<JsonComboBox>("reportsHubStudentSection")->count(), 5001);
+
+        // A class shows its own sections and subjects.
+        f.choose("reportsHubStudentClass", "Class 3");
+        QCOMPARE(f.screen->state().students.classId, QStringLiteral("3"));
+        QTRY_COMPARE(f.find<JsonComboBox>("reportsHubStudentSection")->count(), 3);
+        QCOMPARE(f.find<JsonComboBox>("reportsHubStudentSection")->itemText(1), QStringLiteral("Section 2"));
+        QVERIFY(f.find<QCheckBox>("reportsHubSubject_students_2502"));
+        f.choose("reportsHubStudentSection", "Section 2502");
+        QCOMPARE(f.screen->state().students.sectionId, QStringLiteral("2502"));
+
+        // Opened again on the same lists: asked again, read from the same lists, nothing filled again.
+        QSignalSpy classesFilled(classBox->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy collectorsFilled(f.find<JsonComboBox>("reportsHubFeeCollector")->model(),
+                                    &QAbstractItemModel::rowsInserted);
+        f.screen->hide();
+        f.screen->show();
+        QTRY_COMPARE(f.metaRequests().size(), 2);
+        QTRY_VERIFY(!f.screen->state().loadingMeta);
+        Waits::turn();
+        QCOMPARE(classesFilled.count(), 0);
+        QCOMPARE(collectorsFilled.count(), 0);
+        QCOMPARE(classBox->currentText(), QStringLiteral("Class 3"));
+        QVERIFY(f.find<QCheckBox>("reportsHubSubject_students_2502"));
+    }
+
     // A whole school's classes fill a filter in one step, with the chosen class kept and "All
     // Classes" first; a class no longer listed falls back to "All Classes".
     void filterOfAWholeSchoolFillsInOneStep() {

@@ -332,6 +332,30 @@ private Q_SLOTS:
         QCOMPARE(f.table()->rowCount(), 3);
     }
 
+    // A whole school's sessions are not measured label by label for the switch's width: it takes the
+    // long-list width (an entry such as "2026-2027 (Default)" still read whole) and sizes itself to
+    // its entries again once the list is short.
+    void sessionSwitchWidthOnAWholeSchool() {
+        Json sessions = Json::array();
+        for (int i = 1; i <= JsonComboBox::longListSize + 1; ++i)
+            sessions.push_back(Json{{"id", i}, {"name", "S " + std::to_string(i)}});
+        f.seed("sessions", sessions);
+        QVERIFY(f.open());
+        auto* box = f.find<JsonComboBox>("studentsSessionSwitch");
+        QTRY_COMPARE(box->count(), JsonComboBox::longListSize + 1);
+        QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QCOMPARE(box->minimumContentsLength(), JsonComboBox::longListContentsLength);
+        QVERIFY(box->sizeHint().width() >
+                box->fontMetrics().horizontalAdvance(QStringLiteral("2026-2027 (Default)")));
+
+        f.seed("sessions", Json::parse(R"([{"id":1,"name":"2025-2026","is_current_session":true}])"));
+        QCoro::waitFor(f.store().fetchAcademics());
+        f.page()->reload();
+        QTRY_COMPARE(box->count(), 1);
+        QCOMPARE(box->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+        QCOMPARE(box->minimumContentsLength(), 0);
+    }
+
     // Opening the registry on a whole school paints its first frame without the rows; they follow.
     void wholeSchoolRowsFollowTheFirstFrame() {
         Json students = Json::array();

@@ -4,9 +4,12 @@
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentRecord.h"
+#include "core/utils/ParallelSlices.h"
+#include "core/utils/PreparedList.h"
 #include "providers/school_data/DirectRequests.h"
 #include "providers/school_data/StoreEngine.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -250,46 +253,73 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
 }
 
 JsonPtr ReportsStore::localMeta() const {
-    Json classes = Json::array();
-    for (const Json& c : *_engine.list(CacheKeys::academicsClasses))
-        if (c.is_object())
-            classes.push_back(
-                Json{{"id", Record::value(c, "id")}, {"class_name", firstOf(c, {"class_name", "name"})}});
-    Json sections = Json::array();
-    for (const Json& s : *_engine.list(CacheKeys::academicsSections))
-        if (s.is_object())
-            sections.push_back(Json{{"id", Record::value(s, "id")},
-                                    {"section_name", firstOf(s, {"section_name", "name"})},
-                                    {"class_id", idText(s, "class_id", "school_class").toStdString()}});
-    Json subjects = Json::array();
-    for (const Json& s : *_engine.list(CacheKeys::academicsSubjects))
-        if (s.is_object())
-            subjects.push_back(Json{{"id", Record::value(s, "id")},
-                                    {"subject_name", firstOf(s, {"subject_name", "name"})},
-                                    {"subject_code", firstOf(s, {"subject_code", "code"})},
-                                    {"class_id", idText(s, "class_id", "school_class").toStdString()}});
-    Json staffUsers = Json::array();
-    QStringList departments;
-    for (const Json& m : *_engine.list(CacheKeys::staffList)) {
-        if (!m.is_object())
-            continue;
-        Json name = Record::value(m, "name");
-        if (name.is_null()) {
-            const QString joined = StudentRecord::fullName(m);
-            if (!joined.isEmpty())
-                name = joined.toStdString();
-        }
-        staffUsers.push_back(Json{{"id", Record::value(m, "id")}, {"name", name}});
-        const QString department = Record::textOf(Record::value(m, "department"), QString());
-        if (!department.isEmpty() && !departments.contains(department))
-            departments << department;
-    }
+    return std::make_shared<const Json>(localMetaOf(localMetaLists()));
+}
+
+std::vector<JsonPtr> ReportsStore::localMetaLists() const {
+    return {_engine.list(CacheKeys::academicsClasses), _engine.list(CacheKeys::academicsSections),
+            _engine.list(CacheKeys::academicsSubjects), _engine.list(CacheKeys::staffList)};
+}
+
+Json ReportsStore::localMetaOf(const std::vector<JsonPtr>& lists) {
+    // A list missing or not given reads as an empty one.
+    const auto listAt = [&lists](std::size_t at) -> const Json& {
+        static const Json none = Json::array();
+        return at < lists.size() && lists[at] && lists[at]->is_array() ? *lists[at] : none;
+    };
+    // A whole school's four lists are read side by side.
+    std::vector<Json> made(4, Json::array());
     Json names = Json::array();
-    for (const QString& d : std::as_const(departments))
-        names.push_back(d.toStdString());
-    return std::make_shared<const Json>(Json{{"classes", std::move(classes)},
-                                             {"sections", std::move(sections)},
-                                             {"departments", std::move(names)},
-                                             {"staffUsers", std::move(staffUsers)},
-                                             {"allSubjects", std::move(subjects)}});
+    const auto read = [&](std::size_t which) {
+        Json& out = made[which];
+        const Json& list = listAt(which);
+        out.get_ref<Json::array_t&>().reserve(list.size());
+        if (which == 0) {
+            for (const Json& c : list)
+                if (c.is_object())
+                    out.push_back(Json{{"id", Record::value(c, "id")},
+                                       {"class_name", firstOf(c, {"class_name", "name"})}});
+        } else if (which == 1) {
+            for (const Json& s : list)
+                if (s.is_object())
+                    out.push_back(Json{{"id", Record::value(s, "id")},
+                                       {"section_name", firstOf(s, {"section_name", "name"})},
+                                       {"class_id", idText(s, "class_id", "school_class").toStdString()}});
+        } else if (which == 2) {
+            for (const Json& s : list)
+                if (s.is_object())
+                    out.push_back(Json{{"id", Record::value(s, "id")},
+                                       {"subject_name", firstOf(s, {"subject_name", "name"})},
+                                       {"subject_code", firstOf(s, {"subject_code", "code"})},
+                                       {"class_id", idText(s, "class_id", "school_class").toStdString()}});
+        } else {
+            QSet<QString> seen;
+            for (const Json& m : list) {
+                if (!m.is_object())
+                    continue;
+                Json name = Record::value(m, "name");
+                if (name.is_null()) {
+                    const QString joined = StudentRecord::fullName(m);
+                    if (!joined.isEmpty())
+                        name = joined.toStdString();
+                }
+                out.push_back(Json{{"id", Record::value(m, "id")}, {"name", name}});
+                const QString department = Record::textOf(Record::value(m, "department"), QString());
+                if (!department.isEmpty() && !seen.contains(department)) {
+                    seen.insert(department);
+                    names.push_back(department.toStdString());
+                }
+            }
+        }
+    };
+    std::size_t records = 0;
+    for (std::size_t at = 0; at < made.size(); ++at)
+        records += listAt(at).size();
+    const int threads = records < kPreparedOffThreadFrom ? 1 : static_cast<int>(made.size());
+    forEachIndex(made.size(), read, preparationPool(), threads);
+    return Json{{"classes", std::move(made[0])},
+                {"sections", std::move(made[1])},
+                {"departments", std::move(names)},
+                {"staffUsers", std::move(made[3])},
+                {"allSubjects", std::move(made[2])}};
 }

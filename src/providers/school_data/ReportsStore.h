@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <vector>
 
 class StoreEngine;
 
@@ -55,6 +56,11 @@ public:
     // The filter choices from the cached classes, sections, subjects and staff, with the
     // departments the cached staff name (in first-seen order).
     JsonPtr localMeta() const;
+    // The cached lists localMeta reads: classes, sections, subjects and staff, in that order.
+    std::vector<JsonPtr> localMetaLists() const;
+    // localMeta from those lists; it only reads them, so a whole school's lists may be read on a
+    // preparation thread.
+    static Json localMetaOf(const std::vector<JsonPtr>& lists);
 
 private:
     QCoro::Task<StoreView> _report(QString path);

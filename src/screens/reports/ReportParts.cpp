@@ -111,6 +111,21 @@ void refill(JsonComboBox* box, const Choices& choices, const Json& current) {
     box->resetPicked();
 }
 
+void showRecords(JsonComboBox* box, const ReportChoiceLists::Index& index, ReportChoiceLists::Shown& shown,
+                 const char* labelKey, const QString& missing, const QString& leading,
+                 const QString& current) {
+    const QSignalBlocker quiet(box);
+    if (!index || index != shown.lock()) {
+        shown = index;
+        box->setRecords(
+            index, [labelKey, missing](const Json& r) { return Record::text(r, labelKey, missing); },
+            leading);
+    }
+    if (current.isEmpty() || !box->selectValue(Json(current.toStdString())))
+        box->setCurrentIndex(0);
+    box->resetPicked();
+}
+
 QString chosenText(const JsonComboBox* box) {
     return Record::id(box->currentValue());
 }

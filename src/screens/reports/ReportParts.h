@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/json/RecordFields.h"
+#include "screens/reports/ReportChoiceLists.h"
 #include "widgets/page/FilterCard.h"
 #include "widgets/table/AppTableColumn.h"
 
@@ -44,6 +45,13 @@ inline bool isClosingRow(const Json& r) {
 JsonComboBox* choice(const QString& name, const Choices& choices, const Json& current);
 // Fills a drop-down again (without reporting a pick) and shows `current`.
 void refill(JsonComboBox* box, const Choices& choices, const Json& current);
+// Shows `leading` (an "All …" entry, read as "") and then the records of `index`, each labelled by
+// its `labelKey` (else `missing`), without reporting a pick; a drop-down whose `shown` index is
+// `index` already keeps its entries. Then shows the entry of the id `current` (the leading one when
+// none holds it). A whole school's records are not walked: the drop-down shares the list.
+void showRecords(JsonComboBox* box, const ReportChoiceLists::Index& index, ReportChoiceLists::Shown& shown,
+                 const char* labelKey, const QString& missing, const QString& leading,
+                 const QString& current);
 // The text value of a drop-down's entry ("" for none).
 QString chosenText(const JsonComboBox* box);
 

@@ -286,6 +286,14 @@ QFrame* ReportsHubPage::_card(const QString& type, const QString& title, const Q
 void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const QString& classId,
                                    QList<qint64>& chosen, const QString& noClassText,
                                    const QString& noSubjectsText) {
+    const std::shared_ptr<const ReportChoiceLists> lists = screen().choiceLists();
+    if (!lists)
+        return; // a whole school's choices are being read: the boxes stay until they are
+    // The same subjects, class and ticks keep the boxes as they are.
+    SubjectsShown& shown = box == _studentSubjects ? _studentSubjectsShown : _feeSubjectsShown;
+    if (shown.list.lock() == lists->subjects && shown.classId == classId && shown.chosen == chosen)
+        return;
+    shown = {lists->subjects, classId, chosen};
     clear(box);
     const auto grey = [box](const QString& text) {
         QLabel* note = PageParts::wrappedLabel(text, 12.5, QFont::Normal, QStringLiteral("slate400"));
@@ -296,15 +304,10 @@ void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const 
         grey(noClassText);
         return;
     }
-    int shown = 0;
-    for (const Json& subject : *screen().metaList("allSubjects")) {
-        if (!subject.is_object() || Record::id(Record::value(subject, "class_id")) != classId)
-            continue;
-        // The subject lists hold whole-number ids; another id cannot be ticked.
-        const Json& id = Record::value(subject, "id");
-        if (!id.is_number_integer())
-            continue;
-        const qint64 value = id.get<qint64>();
+    int ticks = 0;
+    for (const int row : lists->subjectsOf(classId)) {
+        const Json& subject = (*lists->subjects)[static_cast<std::size_t>(row)];
+        const qint64 value = Record::value(subject, "id").get<qint64>();
         QString label = Record::text(subject, "subject_name", QStringLiteral("Subject"));
         const QString code = Record::text(subject, "subject_code", QString());
         if (!code.isEmpty())
@@ -318,9 +321,9 @@ void ReportsHubPage::_fillSubjects(QVBoxLayout* box, const QString& type, const 
                 chosen.append(value);
         });
         box->addWidget(check);
-        ++shown;
+        ++ticks;
     }
-    if (shown == 0)
+    if (ticks == 0)
         grey(noSubjectsText);
     else
         box->addStretch(1);
@@ -336,11 +339,14 @@ void ReportsHubPage::showState() {
 
 void ReportsHubPage::_showStudents() {
     ReportsState& s = state();
-    ReportParts::refill(_studentClass, ReportParts::classChoices(*screen().metaList("classes")),
-                        Json(s.students.classId.toStdString()));
-    ReportParts::refill(_studentSection,
-                        ReportParts::sectionChoices(*screen().metaList("sections"), s.students.classId),
-                        Json(s.students.sectionId.toStdString()));
+    // A whole school's choices show once they are read; the drop-downs keep theirs until then.
+    if (const std::shared_ptr<const ReportChoiceLists> lists = screen().choiceLists()) {
+        ReportParts::showRecords(_studentClass, lists->classes, _studentClassShown, "class_name",
+                                 QStringLiteral("Class"), QStringLiteral("All Classes"), s.students.classId);
+        ReportParts::showRecords(_studentSection, lists->sectionsOf(s.students.classId), _studentSectionShown,
+                                 "section_name", QStringLiteral("Section"), QStringLiteral("All Sections"),
+                                 s.students.sectionId);
+    }
     ReportParts::refill(
         _studentStatus,
         ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()),
@@ -357,11 +363,13 @@ void ReportsHubPage::_showFees() {
     ReportParts::refill(_feeMode,
                         ReportParts::fixedChoices(QStringLiteral("All Modes"), ReportParts::paymentModes()),
                         Json(s.fees.paymentMode.toStdString()));
-    ReportParts::refill(_feeClass, ReportParts::classChoices(*screen().metaList("classes")),
-                        Json(s.fees.classId.toStdString()));
     ReportParts::refill(_feeStatus, feeStatuses(), Json(s.fees.status.toStdString()));
-    ReportParts::refill(_feeCollector, ReportParts::staffChoices(*screen().metaList("staffUsers")),
-                        Json(s.fees.collectedBy.toStdString()));
+    if (const std::shared_ptr<const ReportChoiceLists> lists = screen().choiceLists()) {
+        ReportParts::showRecords(_feeClass, lists->classes, _feeClassShown, "class_name",
+                                 QStringLiteral("Class"), QStringLiteral("All Classes"), s.fees.classId);
+        ReportParts::showRecords(_feeCollector, lists->staff, _feeCollectorShown, "name",
+                                 QStringLiteral("Staff"), QStringLiteral("All Staff"), s.fees.collectedBy);
+    }
     _feeCollectorField->setVisible(!screen().context().auth.isStudent());
     _fillSubjects(_feeSubjects, QStringLiteral("fees"), s.fees.classId, s.fees.subjectIds,
                   QStringLiteral("Select a class to see subjects"),

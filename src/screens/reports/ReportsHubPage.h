@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/json/Json.h"
+#include "screens/reports/ReportChoiceLists.h"
 #include "screens/reports/ReportsPage.h"
 
 #include <QList>
+#include <QString>
+
+#include <memory>
 
 class DateField;
 class JsonComboBox;
@@ -50,6 +55,14 @@ private:
                        const QString& noClassText, const QString& noSubjectsText);
     void _place();
 
+    // What a subject box shows: the subjects list (not kept alive), the class and the ticked ids it
+    // was filled with.
+    struct SubjectsShown {
+        std::weak_ptr<const Json> list;
+        QString classId;
+        QList<qint64> chosen;
+    };
+
     PageScrollBody* _body = nullptr;
     QWidget* _grid = nullptr;
     QGridLayout* _gridLayout = nullptr;
@@ -71,4 +84,11 @@ private:
     JsonComboBox* _salaryMonth = nullptr;
     QLineEdit* _salaryYear = nullptr;
     JsonComboBox* _salaryDepartment = nullptr;
+    // The choices each drop-down and subject box shows, so that the same choices fill nothing again.
+    ReportChoiceLists::Shown _studentClassShown;
+    ReportChoiceLists::Shown _studentSectionShown;
+    ReportChoiceLists::Shown _feeClassShown;
+    ReportChoiceLists::Shown _feeCollectorShown;
+    SubjectsShown _studentSubjectsShown;
+    SubjectsShown _feeSubjectsShown;
 };

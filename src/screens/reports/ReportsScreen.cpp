@@ -1,6 +1,7 @@
 #include "screens/reports/ReportsScreen.h"
 
 #include "core/json/Record.h"
+#include "core/json/TreeRelease.h"
 #include "core/reports/ReportFormat.h"
 #include "core/utils/Clock.h"
 #include "print/DocumentPrinter.h"
@@ -60,10 +61,19 @@ bool rowsAreRecords(const Json& rows) {
 ReportsScreen::ReportsScreen(const AppContext& context, QString initialSubpage, QWidget* parent)
     : PillModuleScreen(QStringLiteral("reports"), pillsOf(ScreenId::reports),
                        knownTypes().contains(initialSubpage) ? initialSubpage : QStringLiteral("hub"), parent)
-    , _context(context) {
+    , _context(context)
+    , _localMeta([](const std::vector<JsonPtr>& lists) { return ReportsStore::localMetaOf(lists); })
+    , _choiceLists([](const std::vector<JsonPtr>& lists) { return ReportChoiceLists::of(lists); }) {
     setObjectName(QStringLiteral("ReportsScreen"));
     _state.reportType = PillModuleScreen::initialSubpage();
-    _state.meta = _context.data.reports().reportsMeta();
+    _localMeta.setOnReady([this] {
+        if (_metaFromLists)
+            _setMeta(_localMeta.value());
+        _showMetaLoading();
+        scheduleReload();
+    });
+    _choiceLists.setOnReady([this] { scheduleReload(); });
+    _setMeta(_context.data.reports().reportsMeta());
     for (ReportsState::Result* r : {&_state.studentResult, &_state.feeResult, &_state.salaryResult}) {
         r->rows = std::make_shared<const Json>(Json::array());
         r->summary = std::make_shared<const Json>(Json::object());
@@ -89,6 +99,23 @@ void ReportsScreen::setSubpage(const QString& subpage) {
 
 JsonPtr ReportsScreen::metaList(const char* name) const {
     return Record::shared(_state.meta, name, Json::array());
+}
+
+std::shared_ptr<const ReportChoiceLists> ReportsScreen::choiceLists() const {
+    return _choiceLists.isPreparing() ? nullptr : _choiceLists.value();
+}
+
+void ReportsScreen::_setMeta(const JsonPtr& meta) {
+    if (meta == _state.meta && _choiceLists.hasValue())
+        return;
+    // The choices let go may be a whole school's: they are freed off the UI thread.
+    replaceTree(_state.meta, meta);
+    _choiceLists.update(
+        {metaList("classes"), metaList("sections"), metaList("staffUsers"), metaList("allSubjects")});
+}
+
+void ReportsScreen::_showMetaLoading() {
+    _state.loadingMeta = _metaFetching || (_metaFromLists && _localMeta.isPreparing());
 }
 
 QString ReportsScreen::salaryTitle() const {
@@ -237,13 +264,23 @@ void ReportsScreen::_describeFilters(const QString& type, ReportsState::Result& 
 
 QCoro::Task<void> ReportsScreen::_fetchMeta() {
     QPointer<ReportsScreen> self(this);
-    _state.loadingMeta = true;
+    _metaFetching = true;
+    _showMetaLoading();
     const StoreView answer = co_await _context.data.reports().fetchReportsMeta();
     if (!self)
         co_return;
-    _state.loadingMeta = false;
-    // The choices the server gave (or gave last); otherwise those of the cached lists.
-    _state.meta = answer.view && answer.view->is_object() ? answer.view : _context.data.reports().localMeta();
+    _metaFetching = false;
+    // The choices the server gave (or gave last); otherwise those of the cached lists, read on a
+    // preparation thread for a whole school's lists (and not again for the same lists).
+    _metaFromLists = !(answer.view && answer.view->is_object());
+    if (!_metaFromLists) {
+        _setMeta(answer.view);
+    } else {
+        _localMeta.update(_context.data.reports().localMetaLists());
+        if (!_localMeta.isPreparing())
+            _setMeta(_localMeta.value());
+    }
+    _showMetaLoading();
     scheduleReload();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "core/reports/ReportsState.h"
+#include "core/utils/PreparedValue.h"
+#include "screens/reports/ReportChoiceLists.h"
 #include "widgets/frame/AppContext.h"
 #include "widgets/frame/PillModuleScreen.h"
 
 #include <QString>
 
 #include <QCoroTask>
+
+#include <memory>
 
 class SchoolDataProvider;
 
@@ -45,6 +49,9 @@ public:
 
     // The list `member` of the filter choices (never null).
     JsonPtr metaList(const char* member) const;
+    // What the filter drop-downs show of the choices as they stand; null while a whole school's
+    // choices are read (the pages are reloaded once they are).
+    std::shared_ptr<const ReportChoiceLists> choiceLists() const;
     // The title of the salary report for the filters as they stand.
     QString salaryTitle() const;
 
@@ -53,6 +60,9 @@ protected:
 
 private:
     QCoro::Task<void> _fetchMeta();
+    // Takes the filter choices; what the drop-downs show of them is read again for other choices.
+    void _setMeta(const JsonPtr& meta);
+    void _showMetaLoading();
     QCoro::Task<void> _generate(QString type);
     // The period and the named filters of the report of `type` as they stand.
     void _describeFilters(const QString& type, ReportsState::Result& result) const;
@@ -60,4 +70,11 @@ private:
     AppContext _context;
     ReportsState _state;
     bool _shownOnce = false;
+    bool _metaFetching = false;
+    // The choices of the cached lists when the server gives none, and what the drop-downs show of
+    // the choices: read on a preparation thread for a whole school's lists, and again only when one
+    // of the lists is another.
+    bool _metaFromLists = false;
+    PreparedValue<Json> _localMeta;
+    PreparedValue<ReportChoiceLists> _choiceLists;
 };

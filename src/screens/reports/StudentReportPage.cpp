@@ -162,8 +162,10 @@ void StudentReportPage::fillHeight(bool fill) {
 
 void StudentReportPage::showState() {
     const ReportsState& s = state();
-    ReportParts::refill(_class, ReportParts::classChoices(*screen().metaList("classes")),
-                        Json(s.students.classId.toStdString()));
+    // A whole school's classes show once they are read; the drop-down keeps its own until then.
+    if (const std::shared_ptr<const ReportChoiceLists> lists = screen().choiceLists())
+        ReportParts::showRecords(_class, lists->classes, _classShown, "class_name", QStringLiteral("Class"),
+                                 QStringLiteral("All Classes"), s.students.classId);
     ReportParts::refill(
         _status, ReportParts::fixedChoices(QStringLiteral("All Statuses"), ReportParts::studentStatuses()),
         Json(s.students.status.toStdString()));

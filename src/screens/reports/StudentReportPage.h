@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/RowFilter.h"
+#include "screens/reports/ReportChoiceLists.h"
 #include "screens/reports/ReportsPage.h"
 
 #include <vector>
@@ -32,6 +33,7 @@ private:
     RowFilter _filter;
     std::vector<KpiCard*> _cards;
     JsonComboBox* _class = nullptr;
+    ReportChoiceLists::Shown _classShown; // the classes the drop-down shows
     JsonComboBox* _status = nullptr;
     AppErpTable* _table = nullptr;
 };

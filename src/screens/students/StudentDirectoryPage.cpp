@@ -164,7 +164,8 @@ QWidget* StudentDirectoryPage::_buildBanner() {
     right->addWidget(
         plainLabel(QStringLiteral("Switch Session: "), 13, QFont::Medium, QStringLiteral("slate600")));
     _bannerSessions = combo(QStringLiteral("studentsSessionSwitch"));
-    // As wide as its longest entry ("2026-2027 (Default)" read whole); its tooltip holds the entry.
+    // As wide as its longest entry ("2026-2027 (Default)" read whole) while the list is short (see
+    // _showBanner); its tooltip holds the entry.
     _bannerSessions->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(_bannerSessions, &QComboBox::currentTextChanged, _bannerSessions, &QWidget::setToolTip);
     connect(_bannerSessions, &QComboBox::activated, this, [this](int index) {
@@ -213,6 +214,15 @@ void StudentDirectoryPage::_showBanner() {
     _filling = true;
     _sessionChoices.prepare(store().academics().sessions());
     _sessionChoices.fill(_bannerSessions, {});
+    // A whole school's sessions are not measured label by label for the width (each label laid out
+    // on the UI thread): past the drop-down's long-list size it takes that list's width instead.
+    if (_bannerSessions->count() > JsonComboBox::longListSize) {
+        _bannerSessions->setMinimumContentsLength(JsonComboBox::longListContentsLength);
+        _bannerSessions->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    } else {
+        _bannerSessions->setMinimumContentsLength(0);
+        _bannerSessions->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    }
     _bannerSessions->setPlaceholderText(QStringLiteral("Select Session"));
     _bannerSessions->setCurrentIndex(session ? _sessionChoices.indexOf(Record::value(*session, "id")) : -1);
     _filling = false;
