@@ -149,13 +149,14 @@ private Q_SLOTS:
         QFETCH(bool, signedOut);
         const Json view{{"students", Json::array({Json{{"id", 1}}})}};
         f.server().on("GET", "/exams/results",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", view}})));
+                      ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json{{"data", view}})));
         const QString key = QStringLiteral("exam_results_view");
         QCoro::Task<StoreView> fetch =
             engine->fetchView(key, QStringLiteral("/exams/results"), true, nullptr);
-        QVERIFY(f.server().waitForRequests(1));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         if (signedOut)
             QVERIFY(LocalStorage::clearCache());
+        f.server().releaseHeld();
         const StoreView answer = QCoro::waitFor(std::move(fetch));
         QVERIFY(answer.view);
         QCOMPARE(*answer.view, view);
@@ -894,19 +895,19 @@ private Q_SLOTS:
         const Json localId = cached("staff_list")[0]["id"];
         const QString localPath = "/staff/" + toQString(localId.get<std::string>());
         f.setOnline(true);
-        f.server().on(
-            "POST", "/staff",
-            ScriptedResponse::delayed(
-                600, ScriptedResponse::json(201, Json{{"data", Json{{"id", 41}, {"name", "Ravi"}}}})));
+        f.server().on("POST", "/staff",
+                      ScriptedResponse::heldUntilReleased(
+                          ScriptedResponse::json(201, Json{{"data", Json{{"id", 41}, {"name", "Ravi"}}}})));
         f.server().setDefault(ScriptedResponse::json(200, Json::object()));
         auto push = f.sync->flushPushQueue();
-        QVERIFY(f.server().waitForRequests(1));
+        QTRY_COMPARE(f.server().heldCount(), 1);
 
         const StoreResult result =
             remove ? QCoro::waitFor(engine->genericDelete("staff_list", "Deleted staff", "/staff", 0))
                    : QCoro::waitFor(engine->genericUpdate("staff_list", "Updated staff: Ravi K", localPath, 0,
                                                           Json{{"id", localId}, {"name", "Ravi K"}}));
         QVERIFY(result.isQueued());
+        f.server().releaseHeld();
         QVERIFY(QCoro::waitFor(std::move(push)));
         const auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);

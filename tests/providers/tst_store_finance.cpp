@@ -592,24 +592,27 @@ private Q_SLOTS:
     }
 
     void dashboardDropsAnswersForAnEarlierPeriod() {
-        f.server().enqueue("GET", "/finance/dashboard",
-                           ScriptedResponse::delayed(300, ScriptedResponse::json(200, dashboardOf("first"))));
+        f.server().enqueue(
+            "GET", "/finance/dashboard",
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, dashboardOf("first"))));
         f.server().enqueue("GET", "/finance/dashboard", ScriptedResponse::json(200, dashboardOf("second")));
         auto first = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
-        QVERIFY(f.server().waitForRequests(1));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         auto second = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("last_month"));
         QVERIFY(QCoro::waitFor(std::move(second)).result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("second"));
+        f.server().releaseHeld();
         QVERIFY(QCoro::waitFor(std::move(first)).result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("second"));
     }
 
     void dashboardAnsweredAfterSignOutIsNotKept() {
         f.server().on("GET", "/finance/dashboard",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, dashboardOf("old"))));
+                      ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, dashboardOf("old"))));
         auto fetch = f.store->financeViews().fetchFinanceDashboard(QStringLiteral("this_month"));
-        QVERIFY(f.server().waitForRequests(1));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         QVERIFY(LocalStorage::clearCache());
+        f.server().releaseHeld();
         const StoreView answer = QCoro::waitFor(std::move(fetch));
         QVERIFY(answer.result.ok());
         QVERIFY(!LocalStorage::getCachedData(QStringLiteral("finance_dashboard")));
@@ -622,18 +625,18 @@ private Q_SLOTS:
             if (request.path != QLatin1String("/finance/dashboard"))
                 return std::nullopt;
             const QString period = request.queryValue("preset");
-            ScriptedResponse answer = ScriptedResponse::json(
+            const ScriptedResponse answer = ScriptedResponse::json(
                 200, Json{{"data", dashboardOf(period.isNull() ? "default" : toStd(period))}});
-            if (period.isNull())
-                answer.delayMs = 300;
-            return answer;
+            return period.isNull() ? ScriptedResponse::heldUntilReleased(answer) : answer;
         });
         auto fees = f.store->fetchFees();
         QVERIFY(f.server().waitForRequests(6));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         QVERIFY(QCoro::waitFor(
                     f.store->financeViews().fetchFinanceDashboard("custom", "2026-01-01", "2026-01-31"))
                     .result.ok());
         QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("custom"));
+        f.server().releaseHeld();
         QCoro::waitFor(std::move(fees));
         QCOMPARE_JSON(cached("finance_dashboard"), dashboardOf("custom"));
 

@@ -215,7 +215,8 @@ private Q_SLOTS:
                                    : "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"cached":true})")));
         f.setOnline(false);
-        f.server().setDefault(ScriptedResponse::delayed(60000));
+        f.server().setDefault(
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json::object())));
         const JsonPtr view =
             report ? QCoro::waitFor(f.store->students().fetchStudentAttendanceReport(Json(5), "2026-01-01",
                                                                                      "2026-01-31", Json(1)))

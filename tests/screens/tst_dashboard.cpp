@@ -313,11 +313,8 @@ private Q_SLOTS:
 
     // A sync that changes only its state (the lists and the queue as they were) rebuilds nothing.
     void statusOnlyChangeKeepsEveryWidget() {
-        // The statistics answer late, so the page hears of the sync while it runs.
-        env->server().on(
-            "GET", QStringLiteral("/dashboard/stats"),
-            ScriptedResponse::delayed(DashboardScreen::syncRebuildIntervalMs * 2,
-                                      ScriptedResponse::json(200, Json{{"data", Json::object()}})));
+        const ScriptedResponse stats = ScriptedResponse::json(200, Json{{"data", Json::object()}});
+        env->server().on("GET", QStringLiteral("/dashboard/stats"), stats);
         QVERIFY(makeScreen());
         QCoro::waitFor(sync->syncAll());
         QVERIFY(Waits::until([this] { return !screen->rebuildPending(); }));
@@ -326,8 +323,16 @@ private Q_SLOTS:
         QList<QPointer<QWidget>> watched(before.begin(), before.end());
         const QString students = text("statCard_students", "statValue");
 
+        // The statistics answer only once the page has heard of the sync and rebuilt while it runs.
+        env->server().on("GET", QStringLiteral("/dashboard/stats"),
+                         ScriptedResponse::heldUntilReleased(stats));
         QSignalSpy changed(sync, &SyncService::changed);
-        QCoro::waitFor(sync->syncAll());
+        QCoro::Task<void> running = sync->syncAll();
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        QVERIFY(changed.count() >= 1); // syncing
+        QVERIFY(Waits::until([this] { return !screen->rebuildPending(); }));
+        env->server().releaseHeld();
+        QCoro::waitFor(std::move(running));
         QVERIFY(changed.count() >= 2); // syncing, then synced
         QVERIFY(Waits::until([this] { return !screen->rebuildPending(); }));
         flushDeletes();
@@ -637,8 +642,8 @@ private Q_SLOTS:
         QCOMPARE(env->server().requests("GET", QStringLiteral("/dashboard/stats")).size(), 1);
 
         env->server().on("GET", QStringLiteral("/dashboard/stats"),
-                         ScriptedResponse::delayed(
-                             200, ScriptedResponse::json(200, Json{{"metrics", {{"total_staff", 11}}}})));
+                         ScriptedResponse::heldUntilReleased(
+                             ScriptedResponse::json(200, Json{{"metrics", {{"total_staff", 11}}}})));
         // Two wheel notches upwards at the top of the page pull to refresh.
         QWidget* viewport = screen->scrollArea()->viewport();
         for (int i = 0; i < 2; ++i) {
@@ -648,6 +653,10 @@ private Q_SLOTS:
         }
         QVERIFY(screen->isRefreshing());
         QVERIFY(find("refreshIndicator")->isVisible());
+        QTRY_COMPARE(env->server().heldCount(), 1);
+        QVERIFY(screen->isRefreshing());
+        QVERIFY(find("refreshIndicator")->isVisible());
+        env->server().releaseHeld();
         QTRY_VERIFY(!screen->isRefreshing());
         QVERIFY(!find("refreshIndicator")->isVisible());
         QTRY_COMPARE(text("statCard_staff", "statValue"), QStringLiteral("11"));

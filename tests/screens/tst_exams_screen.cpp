@@ -78,9 +78,10 @@ struct Fixture : ScreenFixture<ExamsScreen> {
         return openScreen(subpage, width, height,
                           [this] { return !server().requests("GET", QStringLiteral("/exams")).isEmpty(); });
     }
-    void answer(const QString& path, const Json& body, int delayMs = 0) {
+    // Held answers wait until the test releases them.
+    void answer(const QString& path, const Json& body, bool held = false) {
         const ScriptedResponse response = ScriptedResponse::json(200, Json{{"data", body}});
-        server().on("GET", path, delayMs > 0 ? ScriptedResponse::delayed(delayMs, response) : response);
+        server().on("GET", path, held ? ScriptedResponse::heldUntilReleased(response) : response);
     }
 };
 
@@ -292,15 +293,13 @@ private Q_SLOTS:
                             {"selected_class", {{"id", 10}}}}}});
         };
         f.lists->answerNext("GET", QStringLiteral("/exams/marksheets"),
-                            ScriptedResponse::delayed(300, roster(5, "Asha")));
+                            ScriptedResponse::heldUntilReleased(roster(5, "Asha")));
         f.lists->answerNext("GET", QStringLiteral("/exams/marksheets"), roster(6, "Ravi"));
         QVERIFY(f.open(QStringLiteral("marksheets")));
-        QTRY_COMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 1);
-        QCOMPARE(f.server()
-                     .requests("GET", QStringLiteral("/exams/marksheets"))
-                     .first()
-                     .queryValue(QStringLiteral("exam_id")),
-                 QStringLiteral("5"));
+        QTRY_COMPARE(f.server().heldCount(), 1);
+        const RecordedRequest first = f.server().requests("GET", QStringLiteral("/exams/marksheets")).first();
+        QCOMPARE(first.queryValue(QStringLiteral("exam_id")), QStringLiteral("5"));
+        QCOMPARE(first.queryValue(QStringLiteral("class_id")), QStringLiteral("10"));
 
         f.screen->showSubpage(QStringLiteral("list"));
         QTRY_VERIFY(f.page<ExamsListPage>());
@@ -309,6 +308,9 @@ private Q_SLOTS:
         QCOMPARE(Record::text(exams->record(1), "name", QString()), QStringLiteral("Unit Test"));
         clickNamed(exams, 1, 6, QStringLiteral("marksheets"));
         QTRY_VERIFY(f.page<MarksheetsPage>());
+        // The roster asks again once the answer on its way is in, and drops that answer.
+        QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 1);
+        f.server().releaseHeld();
 
         const auto& state = f.screen->state().marksheets;
         QTRY_COMPARE(f.server().requests("GET", QStringLiteral("/exams/marksheets")).size(), 2);
@@ -794,15 +796,19 @@ private Q_SLOTS:
     // An answer for a selection no longer chosen is dropped; Save waits for the current one.
     void staleMarksAnswerIsDropped() {
         f.seedSchool();
-        f.answer(QStringLiteral("/exams/marks"), marksView(), 600);
+        f.answer(QStringLiteral("/exams/marks"), marksView(), true);
         QVERIFY(f.open(QStringLiteral("marks")));
         auto* page = f.page<MarksEntryPage>();
-        QTRY_VERIFY(f.screen->state().marks.load.running);
+        QTRY_COMPARE(f.server().heldCount(), 1);
+        QVERIFY(f.screen->state().marks.load.running);
         QVERIFY(!page->saveButton()->isEnabled() || !page->saveButton()->isVisible());
         // Another subject while the first answer is on its way.
         f.answer(QStringLiteral("/exams/marks"),
                  Json::parse(R"({"students":[{"id":31,"name":"Meera"}],"existing_marks":[]})"));
         page->filter(3)->choose(QStringLiteral("8"));
+        // The page asks again once the answer on its way is in, and drops that answer.
+        QCOMPARE(f.server().requests("GET", QStringLiteral("/exams/marks")).size(), 1);
+        f.server().releaseHeld();
         QTRY_VERIFY(page->cell(QStringLiteral("31"), QStringLiteral("theory")).isValid());
         // Both answers are in and nothing else is on its way.
         QVERIFY(Waits::quiet([this] { return f.server().requestCount(); }));

@@ -568,15 +568,19 @@ private Q_SLOTS:
         auto* title = dialog->findChild<QLineEdit*>("financeEntryTitle");
         typeInto(title, QStringLiteral("Hall hire"));
         typeInto(dialog->findChild<QLineEdit*>("financeEntryAmount"), QStringLiteral("250"));
-        f.lists->answerNext(
-            "POST", "/finance/incomes",
-            ScriptedResponse::delayed(400, ScriptedResponse::json(201, Json{{"data", Json{{"id", 77}}}})));
+        f.lists->answerNext("POST", "/finance/incomes",
+                            ScriptedResponse::heldUntilReleased(
+                                ScriptedResponse::json(201, Json{{"data", Json{{"id", 77}}}})));
         confirm(dialog);
         QVERIFY(dialog->isBusy());
+        QTRY_COMPARE(f.server().heldCount(), 1);
         title->setFocus();
         QTest::keyClick(title, Qt::Key_Escape);
         QTest::keyClick(dialog, Qt::Key_Escape);
+        Waits::turn();
         QVERIFY(f.dialog("recordIncome"));
+        QVERIFY(dialog->isBusy());
+        f.server().releaseHeld();
         QTRY_VERIFY(!f.dialog("recordIncome"));
         QCOMPARE(f.toast(), QStringLiteral("Income transaction recorded successfully."));
         // When idle, Escape closes the dialog as before.

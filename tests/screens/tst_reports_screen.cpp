@@ -149,13 +149,15 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QByteArray, query);
         f.server().on("GET", "/reports/generate",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json::object())));
+                      ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json::object())));
         QVERIFY(f.openScreen(type, 1280, 860, [this] { return f.server().requestCount() >= 1; }));
         if (type != "hub") {
             auto* page = qobject_cast<ReportsPage*>(f.screen->currentPage());
+            QTRY_COMPARE(f.server().heldCount(), 1);
             QVERIFY(page && page->isBusy());
-            QTRY_COMPARE(f.generated().size(), 1);
+            QCOMPARE(f.generated().size(), 1);
             QCOMPARE(f.generated().first().query, query);
+            f.server().releaseHeld();
             QTRY_VERIFY(!page->isBusy());
         }
         QTRY_COMPARE(f.metaRequests().size(), 1);

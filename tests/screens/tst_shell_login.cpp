@@ -349,13 +349,15 @@ private Q_SLOTS:
     void buttonsDisabledWhileSigningIn() {
         shell.server().on(
             "POST", "/auth/login",
-            ScriptedResponse::delayed(400, ScriptedResponse::json(401, Json{{"message", "no"}})));
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(401, Json{{"message", "no"}})));
         makeApp();
         type(QStringLiteral("email"), QStringLiteral("a@b.in"));
         type(QStringLiteral("password"), QStringLiteral("pw"));
         click(QStringLiteral("staffSignIn"));
+        QTRY_COMPARE(shell.server().heldCount(), 1);
         QVERIFY(!find<QPushButton>(QStringLiteral("staffSignIn"))->isEnabled());
         QVERIFY(!find<QPushButton>(QStringLiteral("studentSignIn"))->isEnabled());
+        shell.server().releaseHeld();
         QTRY_VERIFY(find<QPushButton>(QStringLiteral("staffSignIn"))->isEnabled());
         QVERIFY(find<QPushButton>(QStringLiteral("studentSignIn"))->isEnabled());
         QCOMPARE(find<QPushButton>(QStringLiteral("staffSignIn"))->text(),

@@ -497,7 +497,7 @@ private Q_SLOTS:
     void firstPaneFollowsTheFirstFrame() {
         QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
         f.server().on("GET", "/system/settings",
-                      ScriptedResponse::delayed(300, ScriptedResponse::json(200, settingsView())));
+                      ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, settingsView())));
         f.newWindow();
         f.screen = new SystemScreen(f.signedIn.context(), QStringLiteral("settings"), f.window.get());
         QVERIFY(f.find<QWidget>("systemSettingsNavCard"));
@@ -506,8 +506,10 @@ private Q_SLOTS:
         f.window->resize(1280, 900);
         f.window->show();
         QTRY_VERIFY(f.find<QWidget>("systemSettingsPane_0"));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         QVERIFY(f.screen->state().settingsLoads > 0);
         QVERIFY(!f.find<QWidget>("systemSettingsPane_0")->isVisible());
+        f.server().releaseHeld();
         QTRY_VERIFY(f.screen->state().settingsReady);
         QTRY_VERIFY(f.find<QWidget>("systemSettingsPane_0")->isVisible());
         QCOMPARE(f.find<QLineEdit>("setting_name")->text(), QString("Morvesk Public School"));
@@ -517,16 +519,17 @@ private Q_SLOTS:
     // is built when first chosen, filled from the form. What was typed stays across panes.
     void panesAreBuiltWhenFirstShown() {
         QVERIFY(f.setUpLists(QStringLiteral("system"), {}));
-        ScriptedResponse slow = ScriptedResponse::json(200, settingsView());
-        slow.delayMs = 300;
-        f.server().on("GET", "/system/settings", slow);
+        f.server().on("GET", "/system/settings",
+                      ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, settingsView())));
         QVERIFY(f.openScreen("settings", 1280, 900, [this] { return f.screen->currentPage() != nullptr; }));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         QVERIFY(f.screen->state().settingsLoads > 0);
         QVERIFY(f.find<QLabel>("systemSettingsLoading")->isVisible());
         for (int pane = 0; pane < 5; ++pane) {
             auto* built = f.find<QWidget>(QStringLiteral("systemSettingsPane_") + QString::number(pane));
             QVERIFY(pane == 0 ? !built || !built->isVisible() : !built);
         }
+        f.server().releaseHeld();
         QTRY_VERIFY(f.screen->state().settingsReady);
         QTRY_VERIFY(f.find<QLineEdit>("setting_name") && f.find<QLineEdit>("setting_name")->isVisible());
         QCOMPARE(f.find<QLineEdit>("setting_name")->text(), QString("Morvesk Public School"));
@@ -599,15 +602,16 @@ private Q_SLOTS:
         QVERIFY(open("bin"));
         QTRY_COMPARE(f.screen->state().bin.total(), 5);
         const int before = f.server().requestCount();
-        ScriptedResponse late = ScriptedResponse::json(
-            200,
-            Json::parse(R"({"deleted_students":[{"id":1,"description":"Student record deleted: Old"}]})"));
-        late.delayMs = 1500; // well after the later answer, even on a busy machine
-        f.server().enqueue("GET", "/system/bin", late);
+        f.server().enqueue(
+            "GET", "/system/bin",
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(
+                200, Json::parse(
+                         R"({"deleted_students":[{"id":1,"description":"Student record deleted: Old"}]})"))));
         bool earlierDone = false;
         bool laterDone = false;
         QCoro::connect(f.screen->loadBin(), f.screen, [&earlierDone] { earlierDone = true; });
         QVERIFY(f.server().waitForRequests(before + 1));
+        QTRY_COMPARE(f.server().heldCount(), 1);
         f.server().enqueue("GET", "/system/bin",
                            ScriptedResponse::json(200, Json::parse(R"({"deleted_students":[
             {"id":2,"description":"Student record deleted: Newer One"},
@@ -615,6 +619,7 @@ private Q_SLOTS:
         QCoro::connect(f.screen->loadBin(), f.screen, [&laterDone] { laterDone = true; });
         QTRY_VERIFY(laterDone);
         QVERIFY(!earlierDone);
+        f.server().releaseHeld();
         QTRY_VERIFY(earlierDone);
         QCOMPARE(f.screen->state().bin.students->size(), size_t(2));
         QCOMPARE(f.screen->state().binLoads, 0);

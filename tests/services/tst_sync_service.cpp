@@ -775,10 +775,11 @@ private Q_SLOTS:
         const Json fromServer = Json::array({Json{{"id", 1}, {"name", "server"}}});
         env->server().on(
             "GET", "/students",
-            ScriptedResponse::delayed(300, ScriptedResponse::json(200, Json{{"data", fromServer}})));
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json{{"data", fromServer}})));
         QCoro::Task<void> fetch = sync->fetchStudentsData();
-        QVERIFY(env->server().waitForRequests(1));
+        QTRY_COMPARE(env->server().heldCount(), 1);
         QVERIFY(changeLocally(key, change));
+        env->server().releaseHeld();
         QCoro::waitFor(std::move(fetch));
 
         const JsonPtr cached = LocalStorage::getCachedData(key);
@@ -1259,13 +1260,14 @@ private Q_SLOTS:
         QTRY_COMPARE(sync->status(), SyncStatus::offlineMode);
         env->server().on(
             "GET", "/dashboard/stats",
-            ScriptedResponse::delayed(150, ScriptedResponse::json(200, Json{{"data", Json::object()}})));
+            ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json{{"data", Json::object()}})));
         QSignalSpy changed(sync.get(), &SyncService::changed);
         env->connectivity().setOnline(true); // starts a full sync
-        QVERIFY(env->server().waitForRequests(1));
+        QTRY_COMPARE(env->server().heldCount(), 1);
         QCOMPARE(sync->status(), SyncStatus::syncing);
         env->connectivity().setOnline(false);
         QCOMPARE(sync->status(), SyncStatus::offlineMode);
+        env->server().releaseHeld();
         // syncing, push end, offline, eleven modules, end of sync.
         QTRY_COMPARE(changed.count(), 15);
         QCOMPARE(env->server().requestCount(), 36);

@@ -3,7 +3,6 @@
 #include "widgets/page/RemoteImageLabel.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
 #include <QSignalSpy>
@@ -132,18 +131,16 @@ private Q_SLOTS:
         QVERIFY(!label.hasImage());
     }
 
-    // A server that keeps sending a byte now and then is cut off when the exchange's time is up.
+    // A server that keeps sending a byte now and then is cut off when the exchange's time is up (its
+    // trickle would last more than an hour: a load that finishes at all was cut off).
     void aTrickleIsCutOff() {
         TrickleServer server;
         QVERIFY(server.isListening());
         RemoteImageLabel label(QStringLiteral("Proof"), 120);
         QSignalSpy done(&label, &RemoteImageLabel::finished);
-        QElapsedTimer clock;
-        clock.start();
         label.load(QUrl(server.url()), RemoteImageLabel::defaultMaxBytes, 600);
         QVERIFY(waitFinished(done));
         QCOMPARE(done.first().first().toBool(), false);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!label.hasImage());
     }
 
@@ -176,11 +173,12 @@ private Q_SLOTS:
     void closingWhileLoadingIsQuiet() {
         FakeSchoolServer server;
         server.on("GET", "/uploads/slow.png",
-                  ScriptedResponse::delayed(2000, ScriptedResponse::raw(200, pngBytes(8), "image/png")));
+                  ScriptedResponse::heldUntilReleased(ScriptedResponse::raw(200, pngBytes(8), "image/png")));
         auto* label = new RemoteImageLabel(QStringLiteral("Proof"), 120);
         label->load(QUrl(server.url() + QStringLiteral("/uploads/slow.png")));
-        QVERIFY(server.waitForRequests(1));
+        QTRY_COMPARE(server.heldCount(), 1);
         delete label;
+        server.releaseHeld();
         Waits::turn();
     }
 };

@@ -523,7 +523,7 @@ private Q_SLOTS:
         ApiClient::setTimeoutMs(300);
         if (kind == 0) {
             server().on("POST", "/x",
-                        ScriptedResponse::delayed(5000, ScriptedResponse::json(201, Json::object())));
+                        ScriptedResponse::heldUntilReleased(ScriptedResponse::json(201, Json::object())));
         } else if (kind == 1) {
             server().on("POST", "/x", ScriptedResponse::dropped());
         } else {

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/Waits.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -103,6 +104,30 @@ private Q_SLOTS:
         const Reply slow = send("GET", "/slow");
         QCOMPARE(slow.status, 200);
         QCOMPARE(server->requests("GET", "/slow").size(), 1);
+    }
+
+    // A held answer goes only when released, however long the test looks; one whose asker gave up
+    // is skipped.
+    void holdsAnswersUntilReleased() {
+        server->enqueue("GET", "/held", ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, 1)));
+        server->enqueue("GET", "/held", ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, 2)));
+        server->enqueue("GET", "/held", ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, 3)));
+        QNetworkReply* first = manager->get(QNetworkRequest(QUrl(server->url() + "/held")));
+        QNetworkReply* abandoned = manager->get(QNetworkRequest(QUrl(server->url() + "/held")));
+        QNetworkReply* last = manager->get(QNetworkRequest(QUrl(server->url() + "/held")));
+        QTRY_COMPARE(server->heldCount(), 3);
+        QVERIFY(Waits::quiet([this] { return server->requestCount(); }));
+        QVERIFY(!first->isFinished());
+        QVERIFY(!last->isFinished());
+        abandoned->abort();
+        QTRY_VERIFY(abandoned->isFinished());
+        server->releaseHeld();
+        QCOMPARE(server->heldCount(), 0);
+        QTRY_VERIFY(first->isFinished() && last->isFinished());
+        QCOMPARE(first->readAll(), QByteArray("1"));
+        QCOMPARE(last->readAll(), QByteArray("3"));
+        for (QNetworkReply* reply : {first, abandoned, last})
+            reply->deleteLater();
     }
 
     void waitsForRequests() {
