@@ -7,6 +7,7 @@
 // baseline of the same run: a plain table view's model reset over as many rows.
 #include "BenchPlainTable.h"
 #include "BenchRoutes.h"
+#include "BenchSchool.h"
 #include "BenchServerThread.h"
 #include "BenchText.h"
 #include "BenchTiming.h"
@@ -115,10 +116,16 @@ std::map<QString, QByteArray> schoolBodies() {
     std::map<QString, QByteArray> bodies;
     for (const char* path : lists)
         bodies[QString::fromLatin1(path)] = listBody;
-    const char* const views[] = {"/finance/dashboard", "/portal/dashboard", "/communication/credits",
-                                 "/system/settings", "/reports/meta"};
-    for (const char* path : views)
-        bodies[QString::fromLatin1(path)] = wrapped(record(0));
+    // The single views with the members their pages read (a view without them is refused, and the
+    // sync would end in an error without caching it). The reports' meta alone is one the client
+    // refuses, on purpose: the hub then makes its choices from the cached lists, its heaviest opening.
+    bodies[QStringLiteral("/finance/dashboard")] = wrapped(bench::financeDashboard());
+    bodies[QStringLiteral("/portal/dashboard")] =
+        wrapped(Json{{"student", record(0)}, {"attendance_percentage", 92.5}, {"pending_fee", 4500}});
+    bodies[QStringLiteral("/system/settings")] = wrapped(bench::schoolSettings());
+    bodies[QStringLiteral("/communication/credits")] =
+        wrapped(Json{{"credits", {{"sms", 1200}, {"email", 5000}}}, {"pending_requests", Json::array()}});
+    bodies[QStringLiteral("/reports/meta")] = wrapped(record(0));
     bodies[QStringLiteral("/dashboard/stats")] =
         wrapped(Json{{"metrics", {{"total_students", kRows}, {"total_staff", kRows}}}});
     // The records bin is one object of three lists.
