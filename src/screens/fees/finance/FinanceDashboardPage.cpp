@@ -181,14 +181,21 @@ void FinanceDashboardPage::_showSections() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
-        PageParts::afterNextFrame(this, [this, open] {
-            if (!_lowerPending)
-                return; // built whole meanwhile
-            _lowerPending = false;
-            FinanceDashboardSections::addLower(_sections, _shownView, open);
-        });
+        _addLowerAfterFrame(0, open);
     }
     _sections = sections;
+}
+
+void FinanceDashboardPage::_addLowerAfterFrame(int part, const FinanceDashboardSections::Open& open) {
+    PageParts::afterNextFrame(this, [this, part, open] {
+        if (!_lowerPending)
+            return; // built whole meanwhile
+        FinanceDashboardSections::addLowerPart(_sections, _shownView, open, part);
+        if (part + 1 < FinanceDashboardSections::lowerParts)
+            _addLowerAfterFrame(part + 1, open);
+        else
+            _lowerPending = false;
+    });
 }
 
 void FinanceDashboardPage::runAction(FeesPages::Action action) {

@@ -3,6 +3,7 @@
 #include "core/json/Json.h"
 #include "core/utils/Clock.h"
 #include "screens/fees/FeesPage.h"
+#include "screens/fees/finance/FinanceDashboardSections.h"
 
 #include <QDate>
 
@@ -18,8 +19,9 @@ class QPushButton;
 // active period line) over the sections the server's view of that period fills. A chip, Filter
 // and Reset change the screen's period at once and ask the store for that view without waiting;
 // the figures follow when it has been stored. The sections are first built one frame after the
-// page, those below the trend a frame later. "Print Report" copies the finance statement of the
-// view on screen, previews it and prints it through the print dialog (which offers Save as PDF).
+// page, those below the trend one by one in the frames after. "Print Report" copies the finance
+// statement of the view on screen, previews it and prints it through the print dialog (which
+// offers Save as PDF).
 class FinanceDashboardPage final : public FeesPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinanceDashboardPage)
@@ -48,6 +50,8 @@ private:
     void _styleHeaderButtons();
     // Builds the sections from the store's view, again only when it is another.
     void _showSections();
+    // Adds the lower sections from `part` on, one per frame.
+    void _addLowerAfterFrame(int part, const FinanceDashboardSections::Open& open);
 
     PageScrollBody* _body = nullptr;
     LoadFailureBanner* _failure = nullptr;
@@ -60,5 +64,5 @@ private:
     QWidget* _sections = nullptr;
     Json _shownView;
     bool _sectionsQueued = false;
-    bool _lowerPending = false; // the first sections wait for their lower part
+    bool _lowerPending = false; // the first sections wait for their lower parts
 };

@@ -365,14 +365,21 @@ QWidget* build(const Json& view, const Open& open, bool withLower) {
 }
 
 void addLower(QWidget* sections, const Json& view, const Open& open) {
+    for (int part = 0; part < lowerParts; ++part)
+        addLowerPart(sections, view, open, part);
+}
+
+void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part) {
     auto* column = static_cast<QVBoxLayout*>(sections->layout());
     column->addSpacing(20);
-    column->addWidget(distributions(view));
-    column->addSpacing(20);
-    column->addWidget(accountsAndTransactions(view, open));
-    column->addSpacing(20);
-    column->addWidget(launchpad(open));
-    column->addSpacing(24);
+    if (part == 0) {
+        column->addWidget(distributions(view));
+    } else if (part == 1) {
+        column->addWidget(accountsAndTransactions(view, open));
+    } else {
+        column->addWidget(launchpad(open));
+        column->addSpacing(24);
+    }
 }
 
 } // namespace FinanceDashboardSections

@@ -26,5 +26,9 @@ QWidget* launchpad(const Open& open);
 // accounts and transactions, launchpad) unless `withLower`, which addLower adds to what build made.
 QWidget* build(const Json& view, const Open& open, bool withLower = true);
 void addLower(QWidget* sections, const Json& view, const Open& open);
+// The lower sections one at a time (`part` from 0 to lowerParts - 1, in order), for a page that
+// spreads them over several frames.
+inline constexpr int lowerParts = 3;
+void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part);
 
 } // namespace FinanceDashboardSections
