@@ -135,10 +135,19 @@ const Json* AcademicsStore::_currentOrFirst(const JsonPtr& list) const {
 
 QString AcademicsStore::currentSessionName() const {
     const JsonPtr list = sessions();
-    if (const auto working = activeWorkingSessionId()) {
+    return _sessionNameIn(*list, activeWorkingSessionId(), _currentOrFirst(list));
+}
+
+QString AcademicsStore::sessionNameOf(const JsonPtr& choice, const Json& sessions) {
+    return _sessionNameIn(sessions, workingSessionIdOf(choice, sessions), currentOrFirst(sessions));
+}
+
+QString AcademicsStore::_sessionNameIn(const Json& list, const std::optional<qint64>& working,
+                                       const Json* currentOrFirst) {
+    if (working) {
         // Ids are compared as text (a session id may arrive as "7"), without a text per record.
         const IdMatcher isWorking(QString::number(*working));
-        for (const Json& entry : *list) {
+        for (const Json& entry : list) {
             if (!entry.is_object())
                 continue;
             const auto id = entry.find("id");
@@ -149,7 +158,7 @@ QString AcademicsStore::currentSessionName() const {
             }
         }
     }
-    if (const auto name = nameOf(_currentOrFirst(list)))
+    if (const auto name = nameOf(currentOrFirst))
         return *name;
     return QStringLiteral("Active Session");
 }

@@ -46,6 +46,9 @@ public:
     // Name of the working session, else of the current session, else of the first session;
     // "Active Session" when none has a name.
     QString currentSessionName() const;
+    // currentSessionName over a stored choice and a session list, without the store (off the UI
+    // thread for a long list).
+    static QString sessionNameOf(const JsonPtr& choice, const Json& sessions);
 
     QCoro::Task<StoreResult> createSession(Json payload);
     QCoro::Task<StoreResult> updateSession(int index, Json payload);
@@ -90,6 +93,8 @@ private:
     std::optional<StoreResult> _beginSessionChoice(Json& sessionId);
     // The session marked current in the store's sessions, else the first; found once per list.
     const Json* _currentOrFirst(const JsonPtr& list) const;
+    static QString _sessionNameIn(const Json& list, const std::optional<qint64>& working,
+                                  const Json* currentOrFirst);
 
     StoreEngine& _engine;
     // The list `_currentOrFirst` last looked in (watched, not held) and what it found there.

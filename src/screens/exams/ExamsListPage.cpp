@@ -48,7 +48,13 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                 QStringLiteral("Create offline examinations, manage schedules, enter marks, and generate "
                                "customized class marksheets."),
                 16)
-    , _filter(searchKey) {
+    , _filter(searchKey)
+    , _session([](const std::vector<JsonPtr>& lists) {
+        static const Json none = Json::array();
+        return AcademicsStore::sessionNameOf(lists[1], lists[0] ? *lists[0] : none);
+    }) {
+    // A long session list is read on a worker: the card is named once it is found.
+    _session.setOnReady([this] { _sessionName->setText(*_session.value()); });
     header()->setOnAction([this] { showCreateDialog(); }, QStringLiteral("New Examination"),
                           QStringLiteral("add"));
 
@@ -165,7 +171,8 @@ void ExamsListPage::setFillHeight(bool fill) {
 }
 
 void ExamsListPage::reload() {
-    _sessionName->setText(store().academics().currentSessionName());
+    if (_session.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()}))
+        _sessionName->setText(*_session.value());
     const JsonPtr list = store().exams().exams();
     const JsonPtr classes = store().academics().classes();
     if (list == _shownList && classes == _shownClasses && state().examSearch == _shownSearch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/PreparedValue.h"
 #include "core/utils/RowFilter.h"
 #include "screens/exams/ExamsPage.h"
 
@@ -40,4 +41,5 @@ private:
     JsonPtr _shownClasses; // the classes the "Assigned Classes" cells name
     QString _shownSearch;
     QLabel* _sessionName = nullptr;
+    PreparedValue<QString> _session; // the working session's name, over {sessions, stored choice}
 };
