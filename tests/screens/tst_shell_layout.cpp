@@ -1,6 +1,7 @@
 #include "app/SchoolApp.h"
 #include "core/storage/LocalStorage.h"
 #include "core/system/SchoolSettingsForm.h"
+#include "core/utils/Clock.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/auth/LoginScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
@@ -426,6 +427,39 @@ private Q_SLOTS:
         auto* screen = qobject_cast<PillModuleScreen*>(layout.currentPage());
         QVERIFY(screen && screen->isVisible());
         QCOMPARE(screen->currentSubpage(), QStringLiteral("collections"));
+    }
+
+    // A page built while a list it reads below the big size is still being read from the cache
+    // file waits for that list instead of decoding it on the UI thread, then shows it.
+    void pageWaitsForItsSmallListBeingRead() {
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        const std::string from = QDate(Clock::today().year(), 3, 2).toString(Qt::ISODate).toStdString();
+        Json list = Json::array();
+        for (int i = 1; i <= 2000; ++i)
+            list.push_back(Json{{"id", i},
+                                {"staff_id", 1},
+                                {"leave_type", "Casual Leave"},
+                                {"from_date", from},
+                                {"to_date", from},
+                                {"status", "Pending"},
+                                {"reason", "Leave " + std::to_string(i)}});
+        const QString key = QStringLiteral("staff_leaves");
+        QVERIFY(LocalStorage::setCachedData(key, std::move(list)));
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        QVERIFY(LocalStorage::isCachedDataPending(key));
+        QVERIFY(!SyncService::cachedListsBeingRead().contains(key));
+
+        MainLayoutScreen layout(shell.context());
+        layout.resize(1280, 800);
+        layout.show();
+        LocalStorage::takeCachedKeysReadBeforeReady();
+        QVERIFY(layout.openRoute(QStringLiteral("staff_leaves")));
+        QVERIFY(layout.currentPage());
+        auto* table = layout.currentPage()->findChild<AppErpTable*>(QStringLiteral("leaveTable"));
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 2000);
+        QVERIFY(!LocalStorage::takeCachedKeysReadBeforeReady().contains(key));
     }
 
     // Every text on the page follows the font scale at once and returns to its size after a reset,

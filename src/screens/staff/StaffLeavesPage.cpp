@@ -5,11 +5,13 @@
 #include "core/result/OutcomeText.h"
 #include "core/staff/StaffLeaves.h"
 #include "core/staff/StaffRecord.h"
+#include "core/storage/CacheKeys.h"
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
 #include "screens/staff/StaffScreen.h"
+#include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AppModalDialog.h"
@@ -228,6 +230,16 @@ void StaffLeavesPage::reload() {
     if (_staffChoices.update({store().staff().staff()}) || _staff->count() == 0)
         _fillStaff();
     _showFilters();
+    // Right after start-up the applications may still be read from the cache file: they are waited
+    // for, never decoded here; the table shows what it showed until then.
+    if (_awaitingLeaves || !SyncService::cachedReadyOrLater(CacheKeys::staffLeaves, this, [this] {
+            _awaitingLeaves = false;
+            reloadWhenShown();
+        })) {
+        _awaitingLeaves = true;
+        _showRows();
+        return;
+    }
     // What the filters read is made off the UI thread (over the preparation threads for a whole
     // school): the first days, which the default filter (the year) reads, are shown when made; the
     // rest is waited for by the other filters.

@@ -59,4 +59,5 @@ private:
         std::optional<QDate> day;
     };
     PreparedList<Day> _days;
+    bool _awaitingLeaves = false; // the applications are still being read from the cache file
 };
