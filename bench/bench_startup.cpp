@@ -1,9 +1,10 @@
 // Start-up on a whole school (50,000 students, every big list at 50,000 records) against an empty
 // home, each in fresh processes of this program, alternated: the time to open the storage, the
-// window's first frame, which cached keys were ready at that frame and when each became ready, the
-// resident memory at the first frame and once every key is ready (against the JSON text of what
-// was ready), and reading the whole box against simdjson's DOM parse of the same JSON text in the
-// same process. Prints min and median of the runs, the ratios, and the machine's load.
+// window's first frame, which cached keys were ready at that frame and when each became ready, and
+// the resident memory at the first frame and once every key is ready (against the JSON text of what
+// was ready). Then, in fresh processes with no window, reading the whole box at once (the storage
+// opened and every cached value asked for at once) against simdjson's DOM parse of the same JSON
+// text in the same process. Prints min and median of the runs, the ratios, and the machine's load.
 #include "BenchSchoolCache.h"
 #include "BenchTiming.h"
 #include "app/SchoolApp.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <QCoroTask>
 
@@ -36,6 +38,42 @@ namespace {
 
 constexpr int kStudents = 50000;
 constexpr int kRuns = 3;
+constexpr int kReadRuns = 5;
+
+// simdjson's DOM parse of every text in turn, with one parser, in milliseconds; -1 when simdjson is
+// not built in.
+double simdjsonParseMs(const std::vector<std::string>& texts) {
+    double parseMs = -1;
+#ifdef SCHOOL_BENCH_SIMDJSON
+    QElapsedTimer clock;
+    clock.start();
+    simdjson::dom::parser parser;
+    std::size_t elements = 0;
+    for (const std::string& text : texts) {
+        if (text.empty())
+            continue;
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) == simdjson::SUCCESS)
+            ++elements;
+    }
+    parseMs = bench::msSince(clock);
+    if (elements == 0)
+        parseMs = -1;
+#else
+    Q_UNUSED(texts);
+#endif
+    return parseMs;
+}
+
+// The JSON text of every cached value.
+std::vector<std::string> cachedTexts() {
+    std::vector<std::string> texts;
+    for (const QString& key : LocalStorage::cachedKeys()) {
+        const JsonPtr value = LocalStorage::getCachedData(key);
+        texts.push_back(value ? value->dump() : std::string());
+    }
+    return texts;
+}
 
 // One start of the client on the home at `root` (the folders of TestEnvironment), offline.
 // Prints one line "figures k=v ..." and a line per key.
@@ -97,48 +135,67 @@ int child(const QString& root) {
     const bool allReady = static_cast<int>(readyAt.size()) == keys.size();
     const double allReadyMb = bench::residentMb();
 
-    // The JSON text of each value, and simdjson's DOM parse of it in this process.
+    // The JSON text of each value.
     std::size_t wholeText = 0;
     std::size_t readyText = 0;
-    std::vector<std::string> texts;
-    for (const QString& key : keys) {
-        const JsonPtr value = LocalStorage::getCachedData(key);
-        std::string text = value ? value->dump() : std::string();
-        wholeText += text.size();
+    const std::vector<std::string> texts = cachedTexts();
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString& key = keys[i];
+        const std::size_t size = texts[static_cast<std::size_t>(i)].size();
+        wholeText += size;
         if (readyAtFirstFrame[key])
-            readyText += text.size();
+            readyText += size;
         std::printf("key %s ready %.1f ms%s text %zu bytes\n", qPrintable(key),
                     readyAt.contains(key) ? readyAt[key] : -1.0,
-                    readyAtFirstFrame[key] ? " (at first frame)" : "", text.size());
-        texts.push_back(std::move(text));
+                    readyAtFirstFrame[key] ? " (at first frame)" : "", size);
     }
-    double simdjsonMs = -1;
-#ifdef SCHOOL_BENCH_SIMDJSON
-    {
-        QElapsedTimer clock;
-        clock.start();
-        simdjson::dom::parser parser;
-        std::size_t elements = 0;
-        for (const std::string& text : texts) {
-            if (text.empty())
-                continue;
-            simdjson::dom::element root;
-            if (parser.parse(text).get(root) == simdjson::SUCCESS)
-                ++elements;
-        }
-        simdjsonMs = bench::msSince(clock);
-        if (elements == 0)
-            simdjsonMs = -1;
-    }
-#endif
-    std::printf("figures init %.1f first_frame %.1f all_ready %.1f box_read %.1f simdjson %.1f "
-                "first_frame_mb %.1f all_ready_mb %.1f ready_text_mb %.2f whole_text_mb %.2f keys %lld "
-                "ready_keys %lld all %d\n",
-                initMs, firstFrameMs, allReadyMs, allReadyMs - initStart, simdjsonMs, firstFrameMb,
-                allReadyMb, readyText / 1048576.0, wholeText / 1048576.0, static_cast<long long>(keys.size()),
+    std::printf("figures init %.1f first_frame %.1f all_ready %.1f first_frame_mb %.1f all_ready_mb %.1f "
+                "ready_text_mb %.2f whole_text_mb %.2f keys %lld ready_keys %lld all %d\n",
+                initMs, firstFrameMs, allReadyMs, firstFrameMb, allReadyMb, readyText / 1048576.0,
+                wholeText / 1048576.0, static_cast<long long>(keys.size()),
                 static_cast<long long>(std::count_if(readyAtFirstFrame.begin(), readyAtFirstFrame.end(),
                                                      [](const auto& p) { return p.second; })),
                 allReady ? 1 : 0);
+    std::fflush(stdout);
+    LocalStorage::close();
+    return 0;
+}
+
+// Reading the whole box at once, with no window, on the home at `root`: the storage is opened and
+// every cached value asked for at once (readRestOfCache() right after init()), each key waited for
+// through whenCachedDataReady() while the event loop sleeps. Timed from the start of init() to the
+// last key ready; then simdjson's DOM parse of the same JSON text in this process. Prints one line
+// "figures box_read ... simdjson ...".
+int readWholeBox(const QString& root) {
+    bench::useHomeOffline(root);
+    QElapsedTimer clock;
+    clock.start();
+    if (!LocalStorage::init()) {
+        std::fprintf(stderr, "storage did not open: %s\n", qPrintable(LocalStorage::lastError()));
+        return 1;
+    }
+    const double initMs = bench::msSince(clock);
+    LocalStorage::readRestOfCache();
+    QEventLoop loop;
+    int waiting = 0;
+    for (const QString& key : LocalStorage::cachedKeys())
+        if (!LocalStorage::whenCachedDataReady(key, &loop, [&] {
+                if (--waiting == 0)
+                    loop.quit();
+            }))
+            ++waiting;
+    if (waiting > 0)
+        loop.exec();
+    const double readMs = bench::msSince(clock);
+    const double readMb = bench::residentMb();
+
+    std::size_t wholeText = 0;
+    const std::vector<std::string> texts = cachedTexts();
+    for (const std::string& text : texts)
+        wholeText += text.size();
+    const double simdjsonMs = simdjsonParseMs(texts);
+    std::printf("figures init %.1f box_read %.1f simdjson %.1f read_mb %.1f whole_text_mb %.2f\n", initMs,
+                readMs, simdjsonMs, readMb, wholeText / 1048576.0);
     std::fflush(stdout);
     LocalStorage::close();
     return 0;
@@ -156,11 +213,23 @@ std::optional<Run> runChild(const QString& root, bool printKeys) {
     return run;
 }
 
-bench::Figures figuresOf(const std::vector<Run>& runs, const char* name) {
+std::vector<double> valuesOf(const std::vector<Run>& runs, const char* name) {
     std::vector<double> values;
     for (const Run& run : runs)
         values.push_back(run.at(name));
-    return bench::figuresOf(values);
+    return values;
+}
+
+bench::Figures figuresOf(const std::vector<Run>& runs, const char* name) {
+    return bench::figuresOf(valuesOf(runs, name));
+}
+
+// printFigure() with the largest of the runs after it.
+void printFigureWithMax(const char* label, const std::vector<Run>& runs, const char* name,
+                        const bench::Figures* base = nullptr) {
+    const std::vector<double> values = valuesOf(runs, name);
+    bench::printFigure(label, bench::figuresOf(values), base);
+    std::printf("%-54s max %8.2f ms\n", "", *std::max_element(values.begin(), values.end()));
 }
 
 } // namespace
@@ -171,6 +240,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--child")
         return child(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && QByteArray(argv[1]) == "--read-box")
+        return readWholeBox(QString::fromLocal8Bit(argv[2]));
 
     std::printf("load average at the start: %s\n", bench::loadAverage().constData());
     QString schoolRoot;
@@ -247,16 +318,40 @@ int main(int argc, char** argv) {
         "%s)\n",
         allMb, allMb - emptyMb, (allMb - emptyMb) / wholeText,
         (allMb - emptyMb) / wholeText <= 2.5 ? "met" : "NOT met");
-    const bench::Figures simd = figuresOf(school, "simdjson");
-    const bench::Figures boxRead = figuresOf(school, "box_read");
-    if (simd.median > 0) {
-        bench::printFigure("simdjson DOM parse of the same JSON text", simd);
-        bench::printFigure("reading the whole box (ratio to simdjson)", boxRead, &simd);
-        std::printf("  goal: <= 1.5 x simdjson: %s\n",
-                    boxRead.median <= 1.5 * simd.median ? "met" : "NOT met");
-    } else {
-        bench::printFigure("reading the whole box (simdjson not built in)", boxRead);
+    // In the window's runs the rest of the box is only read from the first frame on, beside the
+    // window's own work: "every key ready" above is not the time of reading the box.
+    std::vector<Run> reads;
+    for (int i = 0; i < kReadRuns; ++i) {
+        const auto read = bench::runChild({QStringLiteral("--read-box"), schoolRoot});
+        if (!read) {
+            std::fprintf(stderr, "a read of the whole box failed\n");
+            return 1;
+        }
+        reads.push_back(*read);
+        std::printf("read %d (load %s): whole box %.1f ms (storage %.1f ms), simdjson %.1f ms, ratio %.2f\n",
+                    i + 1, bench::loadAverage().constData(), read->at("box_read"), read->at("init"),
+                    read->at("simdjson"),
+                    read->at("simdjson") > 0 ? read->at("box_read") / read->at("simdjson") : 0.0);
     }
+    std::printf("reading the whole box: a fresh process with no window opens the storage and asks for "
+                "every cached value at once; from the start of opening to the last value ready (%.2f MB "
+                "of JSON text)\n",
+                reads.back().at("whole_text_mb"));
+    const bench::Figures simd = figuresOf(reads, "simdjson");
+    if (simd.median > 0) {
+        printFigureWithMax("simdjson DOM parse of the same JSON text", reads, "simdjson");
+        printFigureWithMax("reading the whole box (ratio to simdjson)", reads, "box_read", &simd);
+        std::vector<double> ratios;
+        for (const Run& read : reads)
+            ratios.push_back(read.at("box_read") / read.at("simdjson"));
+        const bench::Figures ratio = bench::figuresOf(ratios);
+        std::printf("  ratio within each run: min %.2f median %.2f\n", ratio.min, ratio.median);
+        std::printf("  goal: <= 1.5 x simdjson: %s\n",
+                    figuresOf(reads, "box_read").median <= 1.5 * simd.median ? "met" : "NOT met");
+    } else {
+        printFigureWithMax("reading the whole box (simdjson not built in)", reads, "box_read");
+    }
+    std::printf("resident once the whole box is read: median %.1f MB\n", figuresOf(reads, "read_mb").median);
     std::printf("load average at the end: %s\n", bench::loadAverage().constData());
     return 0;
 }
