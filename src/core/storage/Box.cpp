@@ -20,7 +20,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string_view>
@@ -188,31 +190,34 @@ bool bringIn(const char* data, std::size_t length) {
            errno == EINVAL;
 }
 
-// The checksum of each range, summed in pieces side by side (forEachIndex on the background pool; a
-// short total is summed here). A range of a mapped frame's size has each piece's pages brought in by
-// the thread that sums it, and answers nullopt when they cannot be read.
-std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_view>& ranges) {
+// Sums `length` bytes of range number `range` from `from` on; nullopt when they cannot be read.
+using PieceSum =
+    std::function<std::optional<quint32>(std::size_t range, std::size_t from, std::size_t length)>;
+
+// The checksum of each range of the given lengths, summed in pieces side by side (forEachIndex on
+// the background pool; a short total is summed here) and combined; nullopt for a range a piece of
+// which could not be read.
+std::vector<std::optional<quint32>> checksumsInPieces(const std::vector<std::size_t>& lengths,
+                                                      const PieceSum& sumPiece) {
     struct Piece {
         std::size_t range;
-        std::string_view bytes;
+        std::size_t from;
+        std::size_t length;
     };
     std::vector<Piece> pieces;
     std::size_t total = 0;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const std::string_view range = ranges[i];
-        total += range.size();
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        total += lengths[i];
         std::size_t at = 0;
         do {
-            pieces.push_back({i, range.substr(at, kChecksumPieceBytes)});
+            pieces.push_back({i, at, std::min(kChecksumPieceBytes, lengths[i] - at)});
             at += kChecksumPieceBytes;
-        } while (at < range.size());
+        } while (at < lengths[i]);
     }
     std::vector<std::optional<quint32>> sums(pieces.size());
     const auto sum = [&](std::size_t index) {
-        const std::string_view bytes = pieces[index].bytes;
-        if (ranges[pieces[index].range].size() >= kMappedFrameBytes && !bringIn(bytes.data(), bytes.size()))
-            return;
-        sums[index] = BoxCodec::crc32(bytes.data(), bytes.size());
+        const Piece& piece = pieces[index];
+        sums[index] = sumPiece(piece.range, piece.from, piece.length);
     };
     if (total < 2 * kChecksumPieceBytes) {
         for (std::size_t index = 0; index < pieces.size(); ++index)
@@ -220,7 +225,7 @@ std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_vi
     } else {
         forEachIndex(pieces.size(), sum);
     }
-    std::vector<std::optional<quint32>> checksums(ranges.size());
+    std::vector<std::optional<quint32>> checksums(lengths.size());
     for (std::size_t index = 0; index < pieces.size(); ++index) {
         const Piece& piece = pieces[index];
         std::optional<quint32>& checksum = checksums[piece.range];
@@ -230,10 +235,94 @@ std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_vi
         else if (first)
             checksum = sums[index];
         else if (checksum)
-            checksum = BoxCodec::crc32Combine(*checksum, *sums[index], piece.bytes.size());
+            checksum = BoxCodec::crc32Combine(*checksum, *sums[index], piece.length);
     }
     return checksums;
 }
+
+// The checksum of each mapped range (see checksumsInPieces). A range of a mapped frame's size has
+// each piece's pages brought in by the thread that sums it, and answers nullopt when they cannot be
+// read.
+std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_view>& ranges) {
+    std::vector<std::size_t> lengths;
+    lengths.reserve(ranges.size());
+    for (const std::string_view range : ranges)
+        lengths.push_back(range.size());
+    return checksumsInPieces(
+        lengths, [&](std::size_t range, std::size_t from, std::size_t length) -> std::optional<quint32> {
+            const std::string_view bytes = ranges[range].substr(from, length);
+            if (ranges[range].size() >= kMappedFrameBytes && !bringIn(bytes.data(), bytes.size()))
+                return std::nullopt;
+            return BoxCodec::crc32(bytes.data(), bytes.size());
+        });
+}
+
+// Buffers for reading a file to checksum it, each a mapping of its own (so that neither they nor the
+// file's pages stay resident, and the heap's thresholds are left as they were), lent to the threads
+// that sum pieces side by side and kept until the last is given back.
+class ReadBuffers final {
+public:
+    explicit ReadBuffers(std::size_t size)
+        : _size(size) {}
+    ReadBuffers(const ReadBuffers&) = delete;
+    ReadBuffers& operator=(const ReadBuffers&) = delete;
+    ~ReadBuffers() {
+        for (char* buffer : _free)
+            ::munmap(buffer, _size);
+    }
+
+    std::size_t size() const { return _size; }
+
+    // A buffer of size() bytes; nullptr when none can be mapped.
+    char* take() {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_free.empty()) {
+                char* buffer = _free.back();
+                _free.pop_back();
+                return buffer;
+            }
+        }
+        void* buffer = ::mmap(nullptr, _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return buffer == MAP_FAILED ? nullptr : static_cast<char*>(buffer);
+    }
+
+    void give(char* buffer) {
+        std::lock_guard lock(_mutex);
+        _free.push_back(buffer);
+    }
+
+    // The checksum of `length` bytes of `fd` at `offset`, read through a buffer taken here; nullopt
+    // when they cannot be read.
+    std::optional<quint32> checksumAt(int fd, std::size_t offset, std::size_t length) {
+        char* buffer = take();
+        if (!buffer)
+            return std::nullopt;
+        std::optional<quint32> crc = BoxCodec::crc32(nullptr, 0);
+        while (length > 0) {
+            const std::size_t want = std::min(length, _size);
+            const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                crc.reset();
+                break;
+            }
+            crc = BoxCodec::crc32Continue(*crc, buffer, static_cast<std::size_t>(got));
+            offset += static_cast<std::size_t>(got);
+            length -= static_cast<std::size_t>(got);
+        }
+        const int readError = errno;
+        give(buffer);
+        errno = readError;
+        return crc;
+    }
+
+private:
+    const std::size_t _size;
+    std::mutex _mutex;
+    std::vector<char*> _free;
+};
 
 // A frame's bytes read from a file: a big frame through a mapping (the page cache's own pages, let
 // go with the mapping: nothing is copied, and no buffer stays in the heap), a small one copied.
@@ -560,42 +649,43 @@ bool Box::_load(QString* error) {
     };
     // Per key its last whole frame, then the patches that follow it.
     std::map<BoxKey, std::vector<Newest>> newest;
-    // Frames are checksummed from reads into one small buffer rather than through the mapping: a
-    // box full of superseded copies is then checked at the speed of a copy from the page cache. The
-    // buffer is a mapping of its own, so that neither it nor the file's pages stay resident, and the
-    // heap's thresholds are left as they were.
-    struct Buffer {
-        char* data = nullptr;
-        std::size_t size = 0;
-        ~Buffer() {
-            if (data)
-                ::munmap(data, size);
-        }
-    } chunk;
+    // Frames are checksummed from reads into small buffers rather than through the mapping: a box
+    // full of superseded copies is then checked at the speed of a copy from the page cache.
+    std::optional<ReadBuffers> buffers;
     if (size > 0) {
-        const std::size_t want = std::min<std::size_t>(size, kChecksumBufferBytes);
-        void* buffer = ::mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (buffer == MAP_FAILED) {
+        buffers.emplace(std::min<std::size_t>(size, kChecksumBufferBytes));
+        char* first = buffers->take();
+        if (!first) {
             _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
             return false;
         }
-        chunk.data = static_cast<char*>(buffer);
-        chunk.size = want;
+        buffers->give(first);
     }
+    // The frames as their lengths chain them from the start are summed side by side first; the walk
+    // below then only compares, and sums a frame itself only off that chain (after damage).
+    std::vector<std::size_t> chainOffsets;
+    std::vector<std::size_t> chainLengths;
+    for (std::size_t at = 0; size - at >= 4;) {
+        const quint32 length = qFromLittleEndian<quint32>(data + at);
+        if (length < BoxCodec::kMinFrameLength || length > size - at)
+            break;
+        chainOffsets.push_back(at);
+        chainLengths.push_back(length - 4);
+        at += length;
+    }
+    const std::vector<std::optional<quint32>> chainSums =
+        checksumsInPieces(chainLengths, [&](std::size_t frame, std::size_t from, std::size_t length) {
+            return buffers->checksumAt(_fd, chainOffsets[frame] + from, length);
+        });
     const auto checksumAt = [&](std::size_t offset, std::size_t length) -> std::optional<quint32> {
-        quint32 crc = BoxCodec::crc32(nullptr, 0);
-        while (length > 0) {
-            const std::size_t want = std::min(length, chunk.size);
-            const ssize_t got = ::pread(_fd, chunk.data, want, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return std::nullopt;
-            crc = BoxCodec::crc32Continue(crc, chunk.data, static_cast<std::size_t>(got));
-            offset += static_cast<std::size_t>(got);
-            length -= static_cast<std::size_t>(got);
+        const auto chained = std::lower_bound(chainOffsets.begin(), chainOffsets.end(), offset);
+        if (chained != chainOffsets.end() && *chained == offset) {
+            const auto frame = static_cast<std::size_t>(chained - chainOffsets.begin());
+            // A frame that could not be read is read again here, for the reason.
+            if (chainLengths[frame] == length && chainSums[frame])
+                return chainSums[frame];
         }
-        return crc;
+        return buffers->checksumAt(_fd, offset, length);
     };
     // A frame is good when its length fits and its checksum matches; nullopt when it cannot be read.
     const auto goodAt = [&](std::size_t at) -> std::optional<bool> {

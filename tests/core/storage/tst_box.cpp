@@ -723,27 +723,35 @@ private Q_SLOTS:
 
     // A damaged frame cuts the file there; a box that skips damaged frames drops that frame alone,
     // keeps it aside and rewrites the file without it.
+    // Values of 5 MB make a box whose frames are checksummed side by side at opening, in pieces.
     void corruptedMiddleFrame_data() {
         QTest::addColumn<int>("offsetInFrame");
         QTest::addColumn<bool>("skip");
+        QTest::addColumn<int>("valueBytes");
         for (const bool skip : {false, true}) {
             const char* mode = skip ? "skipped: " : "cut: ";
-            QTest::addRow("%slength", mode) << 0 << skip;
-            QTest::addRow("%skey", mode) << 5 << skip;
-            QTest::addRow("%svalue", mode) << 9 << skip;
-            QTest::addRow("%schecksum", mode) << -1 << skip;
+            QTest::addRow("%slength", mode) << 0 << skip << 0;
+            QTest::addRow("%skey", mode) << 5 << skip << 0;
+            QTest::addRow("%svalue", mode) << 9 << skip << 0;
+            QTest::addRow("%schecksum", mode) << -1 << skip << 0;
+            QTest::addRow("%svalue, big frames", mode) << 9 << skip << (5 << 20);
+            QTest::addRow("%schecksum, big frames", mode) << -1 << skip << (5 << 20);
         }
     }
     void corruptedMiddleFrame() {
         QFETCH(int, offsetInFrame);
         QFETCH(bool, skip);
+        QFETCH(int, valueBytes);
         const QString folder = freshFolder();
         quint64 second = 0, secondLength = 0;
+        const auto value = [&](int i) {
+            return "value " + std::to_string(i) + std::string(static_cast<std::size_t>(valueBytes), 'v');
+        };
         {
             QString error;
             auto box = Box::open(folder, QStringLiteral("box"), &error);
             for (int i = 0; i < 4; ++i)
-                QVERIFY(box->put(quint32(i), ptr("value " + std::to_string(i))));
+                QVERIFY(box->put(quint32(i), ptr(value(i))));
             second = box->frameOf(quint32(1))->offset;
             secondLength = box->frameOf(quint32(1))->length;
             box->close();
@@ -775,12 +783,13 @@ private Q_SLOTS:
                             Box::Damage::SkipFrame);
             QVERIFY(box->damagedFrames().empty());
             QCOMPARE(keysOf(*box), QStringList({"0", "2", "3"}));
-            QVERIFY(*box->get(quint32(3)) == Json("value 3"));
+            QVERIFY(*box->get(quint32(3)) == Json(value(3)));
             return;
         }
         auto box = Box::open(folder, QStringLiteral("box"), &error);
         QVERIFY2(box, qPrintable(error));
         QCOMPARE(keysOf(*box), QStringList{"0"});
+        QVERIFY(*box->get(quint32(0)) == Json(value(0)));
         QCOMPARE(QFileInfo(data).size(), qint64(second));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("box.box.damaged-*")}, QDir::Files).size(), 1);
     }
