@@ -20,6 +20,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -62,6 +65,40 @@ constexpr std::size_t kChecksumPieceBytes = 4u << 20;
 // A frame from this size on is read through a mapping of the file rather than copied.
 constexpr std::size_t kMappedFrameBytes = 64 * 1024;
 constexpr mode_t kOwnerOnly = 0600;
+
+// While a box opens, and while a lazy box's values are still to be decoded, glibc makes each new heap
+// of a thread's arena whole (64 MB of address space) at once. By default a thread's heap starts at
+// 128 KB and grows by what each allocation needs, each growth an mprotect() that holds the page
+// faults of every other thread meanwhile: the background threads decoding a whole school side by
+// side spent more time waiting on each other's growths than decoding. Pages still come in only as
+// they are used. The default comes back once the last such value is decoded. (Setting it keeps
+// glibc's mmap threshold where it is from then on.)
+class BigHeapSteps final {
+public:
+    BigHeapSteps() {
+        std::lock_guard lock(_mutex);
+        if (_users++ == 0)
+            _set(kDecodingTopPad);
+    }
+    ~BigHeapSteps() {
+        std::lock_guard lock(_mutex);
+        if (--_users == 0)
+            _set(kDefaultTopPad);
+    }
+    BigHeapSteps(const BigHeapSteps&) = delete;
+    BigHeapSteps& operator=(const BigHeapSteps&) = delete;
+
+private:
+    static constexpr int kDecodingTopPad = 64 << 20;
+    static constexpr int kDefaultTopPad = 128 * 1024;
+    static void _set([[maybe_unused]] int topPad) {
+#ifdef __GLIBC__
+        mallopt(M_TOP_PAD, topPad);
+#endif
+    }
+    static inline std::mutex _mutex;
+    static inline int _users = 0;
+};
 
 std::map<QString, std::weak_ptr<Box>>& registry() {
     static std::map<QString, std::weak_ptr<Box>> boxes;
@@ -419,6 +456,8 @@ public:
     std::vector<Part> frames; // the last whole frame, then its patches
     std::shared_ptr<OpenedList> opened = std::make_shared<OpenedList>();
     std::atomic<bool> done{false};
+    // Held until the value is decoded (see BigHeapSteps).
+    std::shared_ptr<const void> heapSteps;
 
     quint64 bytes() const {
         quint64 total = 0;
@@ -441,6 +480,7 @@ public:
             }
             opened->decoded.store(true, std::memory_order_release);
             done.store(true, std::memory_order_release);
+            heapSteps.reset();
         }
         return _value;
     }
@@ -448,6 +488,7 @@ public:
     // The value taken out (decoded or not); the entry lets go of it.
     JsonPtr take() {
         std::lock_guard lock(_mutex);
+        heapSteps.reset();
         return std::move(_value);
     }
 
@@ -614,6 +655,9 @@ bool Box::_openFiles(QString* error, bool* lockRefused) {
 }
 
 bool Box::_load(QString* error) {
+    // Before any checksum or decoding: a thread's heap made meanwhile (the background threads', the
+    // tree thread's) is made whole at once.
+    const auto heapSteps = std::make_shared<BigHeapSteps>();
     struct stat info {};
     if (::fstat(_fd, &info) != 0) {
         _fail(error, QStringLiteral("cannot read %1: %2").arg(_dataPath, systemError()));
@@ -804,6 +848,7 @@ bool Box::_load(QString* error) {
             auto pending = std::make_shared<Pending>();
             pending->boxName = _name;
             pending->file = file;
+            pending->heapSteps = heapSteps;
             pending->keyLength = frames.front().keyLength;
             std::vector<Frame> live;
             live.reserve(frames.size());
