@@ -65,6 +65,8 @@ constexpr std::size_t kChecksumPieceBytes = 4u << 20;
 // A frame from this size on is read through a mapping of the file rather than copied.
 constexpr std::size_t kMappedFrameBytes = 64 * 1024;
 constexpr mode_t kOwnerOnly = 0600;
+// The background pass takes values from this size on biggest first.
+constexpr quint64 kBigValueBytes = 1u << 20;
 
 // While a box opens, and while a lazy box's values are still to be decoded, glibc makes each new heap
 // of a thread's arena whole (64 MB of address space) at once. By default a thread's heap starts at
@@ -1052,8 +1054,14 @@ void Box::readRestInBackground() {
             bySize.emplace_back(entry.pending->bytes(), entry.pending);
     if (bySize.empty())
         return;
+    // Small values first, smallest first, so that many keys are ready at once; then the big ones,
+    // biggest first, so that the longest one starts while the others still keep threads busy.
+    const auto order = [](quint64 bytes) {
+        return bytes < kBigValueBytes ? static_cast<qint64>(bytes)
+                                      : std::numeric_limits<qint64>::max() - static_cast<qint64>(bytes);
+    };
     std::stable_sort(bySize.begin(), bySize.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+                     [&](const auto& a, const auto& b) { return order(a.first) < order(b.first); });
     std::vector<std::weak_ptr<Pending>> left;
     left.reserve(bySize.size());
     for (const auto& [bytes, pending] : bySize)

@@ -117,9 +117,9 @@ public:
     bool isReady(const BoxKey& key) const;
     // The keys whose values are still in the file, at least `bytes` of frames each.
     std::vector<BoxKey> pendingKeys(quint64 bytes) const;
-    // Decodes the values not decoded yet on the background pool, several side by side (smallest
-    // first) and a big list in slices side by side. Values replaced or removed meanwhile are
-    // skipped. Only the first call starts the pass.
+    // Decodes the values not decoded yet on the background pool, several side by side (the small
+    // ones smallest first, then the big ones biggest first) and a big list in slices side by side.
+    // Values replaced or removed meanwhile are skipped. Only the first call starts the pass.
     void readRestInBackground();
     // Calls `ready` once the key's value is in memory: at once, on this thread, when it is already
     // (or the key is absent); otherwise on the tree thread once it is decoded there, ahead of the
