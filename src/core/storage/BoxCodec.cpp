@@ -6,6 +6,10 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -649,7 +653,104 @@ quint32 BoxCodec::crc32(const char* data, std::size_t length) {
     return crc32Continue(static_cast<quint32>(::crc32(0L, Z_NULL, 0)), data, length);
 }
 
+namespace {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BOX_CRC32_FOLDING 1
+
+__attribute__((target("pclmul,sse4.1"))) inline __m128i crcLoad(const unsigned char* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// `sum` carried over 128 bits and added to `next`.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i crcFold(__m128i sum, __m128i constants,
+                                                                __m128i next) {
+    const __m128i low = _mm_clmulepi64_si128(sum, constants, 0x00);
+    const __m128i high = _mm_clmulepi64_si128(sum, constants, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(high, next), low);
+}
+
+// CRC-32 (the zlib one) of `length` bytes, at least 64 and a multiple of 16, by folding 64 bytes at
+// a time with carry-less multiplication (Gopal et al., "Fast CRC Computation for Generic Polynomials
+// Using PCLMULQDQ Instruction", Intel, 2009), then a Barrett reduction. `crc` and the answer are
+// the inverted running values, as inside zlib.
+__attribute__((target("pclmul,sse4.1"))) quint32 foldedCrc32(quint32 crc, const unsigned char* data,
+                                                             std::size_t length) {
+    alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+    alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+    alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+    alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
+
+    __m128i x1 = crcLoad(data);
+    __m128i x2 = crcLoad(data + 16);
+    __m128i x3 = crcLoad(data + 32);
+    __m128i x4 = crcLoad(data + 48);
+    x1 = _mm_xor_si128(x1, _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+    data += 64;
+    length -= 64;
+    while (length >= 64) {
+        const __m128i x5 = _mm_clmulepi64_si128(x1, x0, 0x00);
+        const __m128i x6 = _mm_clmulepi64_si128(x2, x0, 0x00);
+        const __m128i x7 = _mm_clmulepi64_si128(x3, x0, 0x00);
+        const __m128i x8 = _mm_clmulepi64_si128(x4, x0, 0x00);
+        x1 = _mm_clmulepi64_si128(x1, x0, 0x11);
+        x2 = _mm_clmulepi64_si128(x2, x0, 0x11);
+        x3 = _mm_clmulepi64_si128(x3, x0, 0x11);
+        x4 = _mm_clmulepi64_si128(x4, x0, 0x11);
+        x1 = _mm_xor_si128(_mm_xor_si128(x1, x5), crcLoad(data));
+        x2 = _mm_xor_si128(_mm_xor_si128(x2, x6), crcLoad(data + 16));
+        x3 = _mm_xor_si128(_mm_xor_si128(x3, x7), crcLoad(data + 32));
+        x4 = _mm_xor_si128(_mm_xor_si128(x4, x8), crcLoad(data + 48));
+        data += 64;
+        length -= 64;
+    }
+    // Fold the four into one.
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+    x1 = crcFold(x1, x0, x2);
+    x1 = crcFold(x1, x0, x3);
+    x1 = crcFold(x1, x0, x4);
+    while (length >= 16) {
+        x1 = crcFold(x1, x0, crcLoad(data));
+        data += 16;
+        length -= 16;
+    }
+    // 128 bits to 64.
+    x2 = _mm_clmulepi64_si128(x1, x0, 0x10);
+    x3 = _mm_setr_epi32(~0, 0, ~0, 0);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+    x0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+    x2 = _mm_srli_si128(x1, 4);
+    x1 = _mm_and_si128(x1, x3);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, x0, 0x00), x2);
+    // Barrett reduction to 32 bits.
+    x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+    x2 = _mm_and_si128(x1, x3);
+    x2 = _mm_clmulepi64_si128(x2, x0, 0x10);
+    x2 = _mm_and_si128(x2, x3);
+    x2 = _mm_clmulepi64_si128(x2, x0, 0x00);
+    x1 = _mm_xor_si128(x1, x2);
+    return static_cast<quint32>(_mm_extract_epi32(x1, 1));
+}
+
+bool canFold() {
+    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    return supported;
+}
+#endif
+
+} // namespace
+
 quint32 BoxCodec::crc32Continue(quint32 crc, const char* data, std::size_t length) {
+#ifdef BOX_CRC32_FOLDING
+    // zlib's own sums about 3.5 GB/s here, the folding several times that.
+    if (length >= 64 && canFold()) {
+        const std::size_t folded = length & ~std::size_t(15);
+        crc = ~foldedCrc32(~crc, reinterpret_cast<const unsigned char*>(data), folded);
+        data += folded;
+        length -= folded;
+    }
+#endif
     uLong sum = crc;
     while (length > 0) {
         const auto chunk = static_cast<uInt>(std::min<std::size_t>(length, 1u << 30));

@@ -160,6 +160,33 @@ private Q_SLOTS:
         QCOMPARE(BoxCodec::crc32("123456789", 9), 0xCBF43926u);
     }
 
+    // The checksum is zlib's CRC-32 at every length and alignment, whole or continued.
+    void crc32IsZlibs_data() {
+        QTest::addColumn<int>("length");
+        for (const int length :
+             {0, 1, 15, 16, 17, 63, 64, 65, 79, 80, 127, 128, 129, 1000, 4103, (1 << 20) + 3})
+            QTest::addRow("%d bytes", length) << length;
+    }
+    void crc32IsZlibs() {
+        QFETCH(int, length);
+        std::string bytes(static_cast<std::size_t>(length) + 3, '\0');
+        quint32 seed = 12345;
+        for (char& c : bytes) {
+            seed = seed * 1103515245u + 12345u;
+            c = static_cast<char>(seed >> 16);
+        }
+        for (std::size_t offset = 0; offset < 4; ++offset) {
+            const char* data = bytes.data() + offset;
+            const auto size = static_cast<std::size_t>(length);
+            const auto expected = static_cast<quint32>(
+                ::crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+            QCOMPARE(BoxCodec::crc32(data, size), expected);
+            const std::size_t first = size / 3;
+            QCOMPARE(BoxCodec::crc32Continue(BoxCodec::crc32(data, first), data + first, size - first),
+                     expected);
+        }
+    }
+
     void decodeListTags_data() {
         QTest::addColumn<QByteArray>("encoded");
         QTest::addColumn<QString>("expected");
