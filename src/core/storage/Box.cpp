@@ -298,7 +298,7 @@ std::vector<std::optional<quint32>> checksumsOf(const std::vector<std::string_vi
 
 // Buffers for reading a file to checksum it, each a mapping of its own (so that neither they nor the
 // file's pages stay resident, and the heap's thresholds are left as they were), lent to the threads
-// that sum pieces side by side and kept until the last is given back.
+// that sum pieces side by side and unmapped together at the end.
 class ReadBuffers final {
 public:
     explicit ReadBuffers(std::size_t size)
