@@ -303,13 +303,12 @@ void DesignerPage::_queueDesign() {
         _panelColumn->setContentsMargins(0, 0, 0, 0);
         _panelColumn->setSpacing(10);
         _split->insertWidget(0, _panel, 5);
-    });
-    for (std::function<void()>& part : _panelParts())
-        _designParts.push_back(std::move(part));
-    _designParts.push_back([this] {
+        // Side by side or stacked from the first part on: the sections that follow keep the layout.
         auto* splitSwitch = new WidthSwitch(_design, _split, 1024);
         splitSwitch->setSpacings(20, 16);
     });
+    for (std::function<void()>& part : _panelParts())
+        _designParts.push_back(std::move(part));
 }
 
 bool DesignerPage::_buildDesignStep() {
