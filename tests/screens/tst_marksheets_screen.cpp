@@ -85,6 +85,11 @@ struct Fixture : ScreenFixture<ExamsScreen> {
         return made.isEmpty() ? RecordedRequest() : made.last();
     }
     template <typename P> P* shown() const { return qobject_cast<P*>(screen->currentPage()); }
+    // The designer builds its settings a section a frame, also after its answer: waits for the last.
+    bool designerBuilt() {
+        return QTest::qWaitFor(
+            [this] { return find<QPushButton>(QStringLiteral("designerSave")) != nullptr; });
+    }
 };
 
 Json roster() {
@@ -408,20 +413,43 @@ private Q_SLOTS:
 
     // ---- The designer ----
 
+    // The settings show the design whether they were built before its answer came or after it.
+    void designerLoadsEditsAndSaves_data() {
+        QTest::addColumn<bool>("builtFirst");
+        QTest::newRow("answer first") << false;
+        QTest::newRow("settings built first") << true;
+    }
     void designerLoadsEditsAndSaves() {
+        QFETCH(bool, builtFirst);
         Json view = Json::parse(
             R"({"active_template":{"template_name":"Term Sheet","primary_color":"\u00230f766e", "show_rank":true,"signatory_1_title":"Teacher"},"classes":[{"id":8,"class_name":"Class 8"}], "custom_class_ids":[],"selected_class":null,"school":{"name":"Morvesk"}})");
-        f.server().on("GET", "/exams/marksheets-templates",
-                      ScriptedResponse::json(200, Json{{"data", view}}));
+        const ScriptedResponse answer = ScriptedResponse::json(200, Json{{"data", view}});
+        if (builtFirst)
+            f.server().enqueue("GET", "/exams/marksheets-templates",
+                               ScriptedResponse::heldUntilReleased(answer));
+        f.server().on("GET", "/exams/marksheets-templates", answer);
         f.server().on("POST", "/exams/marksheets-templates",
                       ScriptedResponse::json(200, Json{{"message", "saved"}}));
         QVERIFY(f.open(QStringLiteral("designer")));
         auto* page = f.shown<DesignerPage>();
         const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(page);
+        if (builtFirst) {
+            QVERIFY(f.designerBuilt());
+            QTRY_COMPARE(f.server().heldCount(), 1);
+            QVERIFY(!st.templateView);
+            f.server().releaseHeld();
+        }
         QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
+        QVERIFY(f.find<QWidget>(QStringLiteral("designerCard"))->isVisible());
+        QVERIFY(f.designerBuilt());
         QVERIFY(!f.last(QStringLiteral("/exams/marksheets-templates")).hasQuery);
         QCOMPARE(f.find<QLineEdit>(QStringLiteral("designerTitle"))->text(), QStringLiteral("Term Sheet"));
+        QCOMPARE(f.find<QLineEdit>(QStringLiteral("designerSignatory1"))->text(), QStringLiteral("Teacher"));
+        QVERIFY(f.find<QCheckBox>(QStringLiteral("designerShowRank"))->isChecked());
+        QCOMPARE(f.text(QStringLiteral("designerPrimaryColor")), QStringLiteral("#0F766E"));
+        QVERIFY(f.find<QWidget>(QStringLiteral("designerPanel"))->isVisible());
+        QVERIFY(f.find<QPushButton>(QStringLiteral("designerSave"))->isEnabled());
         QCOMPARE(f.text(QStringLiteral("designerConfiguring")),
                  QStringLiteral("Configuring Layout for: School Default (Global)"));
         auto canvas = [&st] { return MarksheetCanvas::of(st.design, st.templateView.get()); };
@@ -471,6 +499,7 @@ private Q_SLOTS:
         QVERIFY(f.shown<DesignerPage>());
         const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
+        QVERIFY(f.designerBuilt());
         if (offline)
             f.cutNetwork();
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("designerSave")), Qt::LeftButton);
@@ -572,6 +601,7 @@ private Q_SLOTS:
         QVERIFY(f.shown<DesignerPage>());
         const MarksheetState& st = f.screen->state().marksheets;
         QVERIFY(QTest::qWaitFor([&st] { return st.templateView && !st.templateLoading; }));
+        QVERIFY(f.designerBuilt());
         auto* upload = f.find<QPushButton>(QStringLiteral("designerUpload"));
         QCOMPARE(upload->text(), QStringLiteral("Replace Stationery Image"));
         QVERIFY(QTest::qWaitFor([upload] { return upload->isEnabled() && upload->isVisible(); }));

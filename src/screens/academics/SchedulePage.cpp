@@ -107,8 +107,10 @@ ScheduleTabState SchedulePage::_tabState() const {
 }
 
 void SchedulePage::_buildBody() {
+    // Built top-down: the body is in the page before it is filled.
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("scheduleBody"));
+    setBody(body);
     _bodyLayout = new QVBoxLayout(body);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _bodyLayout->setSpacing(12);
@@ -252,15 +254,14 @@ void SchedulePage::_buildBody() {
     };
     _grid = new TimetableGrid(std::move(actions), body);
     _bodyLayout->addWidget(_grid, 1);
-    _buildTable();
+    _buildTable(body);
     _bodyLayout->addWidget(_table, 1);
     // Takes what a view of natural height leaves (a narrow window does not fill the tab), so the
     // cards and bars above keep their own heights.
     _bodyLayout->addStretch(0);
-    setBody(body);
 }
 
-void SchedulePage::_buildTable() {
+void SchedulePage::_buildTable(QWidget* parent) {
     using E = ScheduleEntries;
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -326,7 +327,7 @@ void SchedulePage::_buildTable() {
                                    AppCellItem::remove(
                                        [this, r] { deleteEntry(r, E::listDeleteLabel(r, _shownNames())); })});
                           }));
-    _table = new AppErpTable(QStringLiteral("Class Schedules List"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Class Schedules List"), std::move(columns), parent);
     _table->setObjectName(QStringLiteral("schedulesTable"));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->setSearchHint(QStringLiteral("Search schedule or day..."));

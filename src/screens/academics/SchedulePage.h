@@ -63,7 +63,7 @@ protected:
 
 private:
     void _buildBody();
-    void _buildTable();
+    void _buildTable(QWidget* parent);
     void _rebuildKpis(const Json* selectedClass, const Json* selectedSection);
     void _placeKpis();
     void _rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId);

@@ -270,21 +270,22 @@ SessionsPage::SessionsPage(AcademicsScreen& screen)
     }) {
     _cardIndex.setOnReady([this] { reloadWhenShown(); });
     header()->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Academic Session"));
+    // Built top-down: the body is in the page before it is filled.
     auto* body = new QWidget();
+    setBody(body);
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    _buildCard();
+    _buildCard(body);
     layout->addWidget(_card);
-    _buildTable();
+    _buildTable(body);
     layout->addWidget(_table, 1);
     // Takes what a table of natural height leaves, so that the card keeps its own height.
     layout->addStretch(0);
-    setBody(body);
 }
 
-void SessionsPage::_buildCard() {
-    _card = new QFrame();
+void SessionsPage::_buildCard(QWidget* parent) {
+    _card = new QFrame(parent);
     _card->setObjectName(QStringLiteral("currentSessionCard"));
     _card->setStyleSheet(
         AppTheme::css(QStringLiteral("QFrame#currentSessionCard { background: @indigo50; border: 1px solid "
@@ -350,7 +351,7 @@ void SessionsPage::_updateCard() {
     _cardBadge->setVisible(entry && isDefaultCurrent(*entry));
 }
 
-void SessionsPage::_buildTable() {
+void SessionsPage::_buildTable(QWidget* parent) {
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Session Name"), 200)
                           .withCell([this](const Json& r, const AppTableRowInfo& at) {
@@ -461,7 +462,7 @@ void SessionsPage::_buildTable() {
         return RecordActions::Blocked{};
     };
     columns.push_back(actions.column(100));
-    _table = new AppErpTable(QStringLiteral("Academic Sessions List"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Academic Sessions List"), std::move(columns), parent);
     _table->setObjectName(QStringLiteral("sessionsTable"));
     _table->setEmptyText(QStringLiteral("No records found"));
     _table->setSearchHint(QStringLiteral("Search sessions..."));

@@ -45,9 +45,9 @@ public:
     static bool isWorking(const Json& record, const std::optional<qint64>& workingId);
 
 private:
-    void _buildCard();
+    void _buildCard(QWidget* parent);
     void _updateCard();
-    void _buildTable();
+    void _buildTable(QWidget* parent);
 
     AppErpTable* _table = nullptr;
     QFrame* _card = nullptr;

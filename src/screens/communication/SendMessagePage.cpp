@@ -272,13 +272,13 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
 
 void SendMessagePage::_addRow(const QList<QWidget*>& fields, int threshold) {
     auto* row = new QWidget();
+    _form->addWidget(row);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* f : fields)
         layout->addWidget(f, 1);
     new WidthSwitch(row, layout, threshold);
-    _form->addWidget(row);
 }
 
 void SendMessagePage::_insertAboveSend(QWidget* widget) {

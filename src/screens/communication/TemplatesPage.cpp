@@ -118,7 +118,9 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
                                      [this] { QCoro::connect(load(), this, [] {}); });
     column->addWidget(_failure);
 
+    // Built top-down: the card is in the page before it is filled.
     auto* filters = PageParts::whiteCard(QStringLiteral("commTemplatesFilters"));
+    column->addWidget(filters);
     auto* filterColumn = new QVBoxLayout(filters);
     filterColumn->setContentsMargins(14, 12, 14, 12);
     auto* lists = new QHBoxLayout();
@@ -145,7 +147,6 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     connect(_channels, &ChipGroup::chosen, this, &TemplatesPage::setChannelFilter);
     filterColumn->addWidget(_channels);
     filters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    column->addWidget(filters);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -201,7 +202,7 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
                     AppCellItem::remove([this, record] { confirmDelete(record); },
                                         QStringLiteral("Delete Template"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Message Templates Catalog"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Message Templates Catalog"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("commTemplatesTable"));
     _table->setEmptyText(
         QStringLiteral("No templates found. Click \"Add Template\" or \"Import\" to get started."));

@@ -303,23 +303,25 @@ void DesignerPage::_queueDesign() {
         _panelColumn->setContentsMargins(0, 0, 0, 0);
         _panelColumn->setSpacing(10);
         _split->insertWidget(0, _panel, 5);
+        // Side by side or stacked from the first part on: the sections that follow keep the layout.
+        auto* splitSwitch = new WidthSwitch(_design, _split, 1024);
+        splitSwitch->setSpacings(20, 16);
     });
     for (std::function<void()>& part : _panelParts())
         _designParts.push_back(std::move(part));
-    _designParts.push_back([this] {
-        auto* splitSwitch = new WidthSwitch(_design, _split, 1024);
-        splitSwitch->setSpacings(20, 16);
-        _designBuilt = true;
-        _syncControls();
-        _changed();
-    });
 }
 
 bool DesignerPage::_buildDesignStep() {
     if (!_designParts.empty()) {
         const std::function<void()> part = std::move(_designParts.front());
         _designParts.pop_front();
+        const std::size_t synced = _sync.size();
         part();
+        // A part built after the design came shows it at once.
+        for (std::size_t i = synced; i < _sync.size(); ++i)
+            _sync[i]();
+        _showDesignControls();
+        _changed();
     }
     return _designParts.empty();
 }
@@ -333,11 +335,6 @@ void DesignerPage::_buildDesignLater() {
         if (!_buildDesignStep())
             _buildDesignLater();
     });
-}
-
-void DesignerPage::_finishDesign() {
-    while (!_buildDesignStep()) {
-    }
 }
 
 QWidget* DesignerPage::_buildToolbar(QWidget* parent) {
@@ -881,16 +878,18 @@ void DesignerPage::_openPreview() {
 
 void DesignerPage::_changed() {
     // The design's controls show it once they are built.
-    if (!_designBuilt)
+    if (!_canvas)
         return;
     _sizeLine->setText(_state->design.sizeLine());
     _zoomText->setText(percent(_state->zoom));
     _guides->setChecked(_state->marginGuides);
+    _canvas->refresh();
+    if (!_customSize)
+        return;
     _customSize->setVisible(_state->design.pageSize == QLatin1String("custom"));
     _stationery->setVisible(_state->design.backgroundImage.has_value());
     _upload->setText(_state->design.backgroundImage ? QStringLiteral("Replace Stationery Image")
                                                     : QStringLiteral("Upload Stationery Image"));
-    _canvas->refresh();
 }
 
 void DesignerPage::_syncControls() {
@@ -920,8 +919,8 @@ void DesignerPage::reload() {
     // A first load that failed shows the banner instead of a design the server did not give.
     const bool failed = !waiting && !_state->templateView && !_failure->isHidden();
     _loading->setVisible(waiting);
-    if (!waiting && !failed)
-        _finishDesign();
+    // The parts of the design not built yet follow one a frame: the answer never builds them all in
+    // one go.
     _content->setVisible(!waiting && !failed);
     // The design's controls are brought up to date when it is shown.
     if (waiting || failed)
@@ -946,12 +945,20 @@ void DesignerPage::reload() {
     _cardTitle->setText(QStringLiteral("Configure ") +
                         (selected.is_object() ? className : QStringLiteral("School Default")) +
                         QStringLiteral(" Layout"));
-    _panel->setVisible(!_state->previewMode);
-    _toolbar->setVisible(!_state->previewMode);
     _splitButton->setEnabled(_state->previewMode);
     _realButton->setEnabled(!_state->previewMode);
+    _showDesignControls();
+    _changed();
+}
+
+void DesignerPage::_showDesignControls() {
+    if (!_panel)
+        return;
+    _panel->setVisible(!_state->previewMode);
+    _toolbar->setVisible(!_state->previewMode);
+    if (!_saveButton)
+        return;
     _saveButton->setEnabled(!_state->templateSaving);
     _saveButton->setText(_state->templateSaving ? QStringLiteral("Saving...")
                                                 : QStringLiteral("Save Marksheet Template"));
-    _changed();
 }

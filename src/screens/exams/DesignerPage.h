@@ -58,12 +58,13 @@ private:
     // The settings column's sections, each built by one part into `_panelColumn`.
     std::vector<std::function<void()>> _panelParts();
     // The design card's inner parts (the sample sheet, then the settings a few sections at a time)
-    // are built one part a frame after the first, or all at once before the design is shown.
+    // are built one part a frame after the first, before and after the design is shown.
     void _queueDesign();
-    // Builds the next part; true once all are built.
+    // Builds the next part and shows the design in its controls; true once all are built.
     bool _buildDesignStep();
     void _buildDesignLater();
-    void _finishDesign();
+    // The panel, toolbar and save button follow the state once they are built.
+    void _showDesignControls();
 
     MarksheetState* const _state;
     std::vector<std::function<void()>> _sync;
@@ -87,7 +88,6 @@ private:
     QVBoxLayout* _panelColumn = nullptr;
     std::deque<std::function<void()>> _designParts;
     bool _designQueued = false;
-    bool _designBuilt = false;
     QWidget* _panel = nullptr;
     QWidget* _toolbar = nullptr;
     QLabel* _sizeLine = nullptr;

@@ -110,6 +110,13 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
         _searchWithNames();
         reloadWhenShown();
     });
+    // Built top-down: the body is in the page before it is filled.
+    auto* body = new QWidget();
+    setBody(body);
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(setupBanner());
     const auto rowOf = [this](const Json& r) { return FeeStructureRow::read(r, _resolver()); };
     const auto shown = [](const QString& text) { return text.isEmpty() ? FeeFields::missing() : text; };
     std::vector<AppTableColumn> columns;
@@ -178,7 +185,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
                                    AppCellItem::remove([this, record, name] { confirmDelete(record, name); },
                                                        QStringLiteral("Delete Structure"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Configured Structures"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Configured Structures"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("feeStructuresTable"));
     _table->setEmptyText(QStringLiteral("No fee structures configured for the current session."));
     _table->setSearchHint(QStringLiteral("Search fee heads..."));
@@ -187,14 +194,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
                                             QStringLiteral("Add Fee Structure"), QStringLiteral("add"));
     connect(add, &QPushButton::clicked, this, [this] { showAddDialog(); });
     _table->setHeaderTrailing(add);
-
-    auto* body = new QWidget();
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(setupBanner());
     layout->addWidget(_table, 1);
-    setBody(body);
 }
 
 void FeeStructuresPage::setFillHeight(bool fill) {

@@ -78,7 +78,7 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
                 AppCellItem::remove([this, record, name] { confirmDelete(record, name); },
                                     QStringLiteral("Remove Staff"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Staff & Faculty Directory"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Staff & Faculty Directory"), std::move(columns), this);
     _table->setObjectName(QStringLiteral("staffDirectoryTable"));
     _table->setSearchHint(QStringLiteral("Search staff by name or email..."));
     _table->bindSearch(&state().searchQuery, [this] { reload(); });

@@ -88,12 +88,15 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
         if (_byDay())
             _showRows();
     });
+    // Built top-down: the body is in the page before it is filled.
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    auto* card = new FilterCard(QStringLiteral("leaveFilterCard"), 720);
+    auto* card = new FilterCard(QStringLiteral("leaveFilterCard"), 720, body);
+    column->addWidget(card);
     _staff = new JsonComboBox();
     _staff->setObjectName(QStringLiteral("leaveStaffFilter"));
     // A school's whole staff: sized without measuring every name, each entry one line.
@@ -119,7 +122,6 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
     card->setButtons(
         {}, {QStringLiteral("leaveFilterClear"), QStringLiteral("Clear"), QStringLiteral("clear"), {}});
     QPushButton* clear = card->resetButton();
-    column->addWidget(card);
 
     connect(_staff, &JsonComboBox::activated, this, [this] {
         const Json v = _staff->currentValue();
@@ -193,12 +195,11 @@ StaffLeavesPage::StaffLeavesPage(StaffScreen& screen)
                                   QColor(AppColors::primary), AppCellItem::ButtonStyle::Outlined,
                                   [this, record] { showDetails(record); }, QStringLiteral("view"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Applications"), keepEveryColumn(std::move(columns)));
+    _table = new AppErpTable(QStringLiteral("Applications"), keepEveryColumn(std::move(columns)), body);
     _table->setObjectName(QStringLiteral("leaveTable"));
     _table->setSearchHint(QStringLiteral("Search by staff name, leave type, reason..."));
     _table->bindSearch(&state().leaveSearchQuery, [this] { reload(); });
     column->addWidget(_table, 1);
-    setBody(body);
 
     header()->setOnExport([this] { exportLeaves(this, store()); });
     header()->setOnAction([this] { showApply(); }, QStringLiteral("New Application"), QStringLiteral("add"));

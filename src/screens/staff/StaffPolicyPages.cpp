@@ -176,7 +176,7 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
                 })});
             }));
     _table = new AppErpTable(QStringLiteral("Employee Leave Balances Register"),
-                             keepEveryColumn(std::move(columns)));
+                             keepEveryColumn(std::move(columns)), this);
     _table->setObjectName(QStringLiteral("leaveBalancesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);

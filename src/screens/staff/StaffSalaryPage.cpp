@@ -51,11 +51,14 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("salary"))
     , _net(&StaffPayroll::countedNet) {
     _net.setOnReady([this] { _showTotal(); });
+    // Built top-down: each part is in the page before it is filled.
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* cards = new CardRow(QStringLiteral("salaryCards"), 12, CardRow::ownWidthAtLeast(600));
+    auto* cards = new CardRow(QStringLiteral("salaryCards"), 12, CardRow::ownWidthAtLeast(600), body);
+    column->addWidget(cards);
     _payroll = new KpiCard(QStringLiteral("account_balance_wallet"), QColor(AppColors::blue50),
                            QColor(AppColors::blue800), QStringLiteral("MONTHLY PAYROLL"));
     _payroll->setObjectName(QStringLiteral("salaryPayrollCard"));
@@ -75,7 +78,6 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     // Four in a row on a wide page, else two rows of two.
     cards->addCard(pairRow(QStringLiteral("salaryCardsFirst"), _payroll, _paid));
     cards->addCard(pairRow(QStringLiteral("salaryCardsSecond"), payouts, advances));
-    column->addWidget(cards);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -134,7 +136,7 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
                     },
                     QStringLiteral("setStructure"))});
             }));
-    _table = new AppErpTable(QStringLiteral("Staff Salary Overview"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Staff Salary Overview"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("salaryTable"));
     _table->setSearchEnabled(false);
     QPushButton* process =
@@ -146,7 +148,8 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     column->addWidget(_table, 1);
 
     // Quick links to payroll sections the server does not offer: each says so.
-    auto* tiles = new CardRow(QStringLiteral("salaryTiles"), 12, CardRow::ownWidthAtLeast(500));
+    auto* tiles = new CardRow(QStringLiteral("salaryTiles"), 12, CardRow::ownWidthAtLeast(500), body);
+    column->addWidget(tiles);
     const auto tile = [this](const QString& name, const QString& icon, const QString& label,
                              const QString& tone, const QColor& color, const QString& what) {
         auto* button = new QToolButton();
@@ -181,8 +184,6 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
                            tile(QStringLiteral("salaryTileSettings"), QStringLiteral("settings"),
                                 QStringLiteral("Payroll Settings"), QStringLiteral("slate"),
                                 QColor(AppColors::slate700), QStringLiteral("Payroll settings management"))));
-    column->addWidget(tiles);
-    setBody(body);
     header()->setOnExport([this] { exportRegister(); });
 }
 

@@ -90,7 +90,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
                                                       },
                                                       QStringLiteral("Edit"))};
                                               }));
-    _table = new AppErpTable(QStringLiteral("All Bank Accounts"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("All Bank Accounts"), std::move(columns), this);
     _table->setObjectName(QStringLiteral("financeAccountsTable"));
     _table->setSearchEnabled(false);
     _table->setEmptyText(QStringLiteral("No bank accounts added yet."));

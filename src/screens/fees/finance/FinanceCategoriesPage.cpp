@@ -48,26 +48,28 @@ FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages
     header()->hide();
     addBreadcrumb(this, QStringLiteral("Finance Categories"),
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
-    _income = _buildTable(kIncome);
-    _expense = _buildTable(kExpense);
+    // Built top-down: each part is in the page before it is filled.
+    _body = new PageScrollBody(QStringLiteral("financeCategoriesBody"));
+    setBody(_body);
+    auto* row = new CardRow(QStringLiteral("financeCategoryCards"), 24, CardRow::ownWidthAtLeast(900),
+                            _body->column()->parentWidget());
+    _body->column()->addWidget(row);
+    _body->column()->addStretch(1);
+    _income = _buildTable(kIncome, row);
+    _expense = _buildTable(kExpense, row);
+    row->addCard(_income);
+    row->addCard(_expense);
     for (Kind& kind : _kinds) {
         kind.table = kind.expense ? _expense : _income;
         kind.listed.setOnReady([this, &kind] { _showKind(kind); });
     }
-    auto* row = new CardRow(QStringLiteral("financeCategoryCards"), 24, CardRow::ownWidthAtLeast(900));
-    row->addCard(_income);
-    row->addCard(_expense);
-    _body = new PageScrollBody(QStringLiteral("financeCategoriesBody"));
-    _body->column()->addWidget(row);
-    _body->column()->addStretch(1);
-    setBody(_body);
 }
 
 AppErpTable* FinanceCategoriesPage::table(const QString& type) const {
     return FinanceCategoryForm::isExpense(type) ? _expense : _income;
 }
 
-AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
+AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type, QWidget* parent) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Name"), 150).withCell([](const Json& r, const AppTableRowInfo&) {
@@ -98,7 +100,7 @@ AppErpTable* FinanceCategoriesPage::_buildTable(const QString& type) {
                         },
                         QStringLiteral("Delete"))};
         }));
-    auto* table = new AppErpTable(FinanceCategoryForm::cardTitle(type), std::move(columns));
+    auto* table = new AppErpTable(FinanceCategoryForm::cardTitle(type), std::move(columns), parent);
     table->setObjectName(FinanceCategoryForm::isExpense(type) ? QStringLiteral("financeExpenseCategories")
                                                               : QStringLiteral("financeIncomeCategories"));
     table->setSearchEnabled(false);

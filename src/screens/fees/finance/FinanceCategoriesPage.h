@@ -37,7 +37,7 @@ private:
         JsonPtr shown;
     };
 
-    AppErpTable* _buildTable(const QString& type);
+    AppErpTable* _buildTable(const QString& type, QWidget* parent);
     void _showKind(Kind& kind);
     AppModalDialog* _openForm(const QString& type, const Json& record);
 
