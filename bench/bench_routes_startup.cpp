@@ -9,7 +9,8 @@
 // Then one process opens every staff route in turn and prints its resident memory against the
 // whole cache's JSON text, and against the same walk over an empty home.
 // Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated);
-// BENCH_HOMES=<folder> keeps the homes it builds there for the next run.
+// BENCH_HOMES=<folder> keeps the homes it builds there for the next run; BENCH_NO_WALK=1 leaves out
+// the walk over every route (for repeated runs of a few routes).
 #include "BenchPlainTable.h"
 #include "BenchRoutes.h"
 #include "BenchSchoolCache.h"
@@ -304,6 +305,10 @@ int main(int argc, char** argv) {
                 base.max, kStudents);
     std::printf("%d of %zu routes within 50 ms (median)\n", met, routes.size());
 
+    if (qEnvironmentVariableIsSet("BENCH_NO_WALK")) {
+        std::printf("load average at the end: %s\n", bench::loadAverage().constData());
+        return 0;
+    }
     QList<QByteArray> walkLines;
     const auto school = bench::runChild({QStringLiteral("--walk"), schoolRoot}, &walkLines);
     const auto empty = bench::runChild({QStringLiteral("--walk"), emptyRoot});

@@ -35,6 +35,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 // The main layout, its route table and the sidebar, driven through their widgets.
 class ShellLayoutTest : public QObject {
     Q_OBJECT
@@ -460,6 +462,44 @@ private Q_SLOTS:
         QVERIFY(table);
         QTRY_COMPARE(table->rowCount(), 2000);
         QVERIFY(!LocalStorage::takeCachedKeysReadBeforeReady().contains(key));
+    }
+
+    // The main layout makes the small lists ready behind its first frame: the page first opened
+    // after it reads them without decoding any on the UI thread; a big list stays for the rest of
+    // the cache's read.
+    void firstPageReadsItsSmallListsReady() {
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        const QStringList small{QStringLiteral("academics_sessions"), QStringLiteral("academics_classes"),
+                                QStringLiteral("staff_list")};
+        QVERIFY(LocalStorage::setCachedData(small[0], Json::array({Json{{"id", 1}, {"name", "2026-27"}}})));
+        Json classes = Json::array();
+        for (int i = 1; i <= 12; ++i)
+            classes.push_back(Json{{"id", i}, {"name", "Class " + std::to_string(i)}, {"session_id", 1}});
+        QVERIFY(LocalStorage::setCachedData(small[1], classes));
+        QVERIFY(LocalStorage::setCachedData(small[2], Json::array({Json{{"id", 1}, {"name", "Asha"}}})));
+        const QString bigKey = QStringLiteral("library_books");
+        Json list = Json::array();
+        for (int i = 1; i <= 8000; ++i)
+            list.push_back(
+                Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", std::string(120, 'a')}});
+        QVERIFY(LocalStorage::setCachedData(bigKey, std::move(list)));
+        LocalStorage::close();
+        QVERIFY(LocalStorage::init());
+        for (const QString& key : small)
+            QVERIFY(LocalStorage::isCachedDataPending(key));
+
+        MainLayoutScreen layout(shell.context());
+        layout.resize(1280, 800);
+        layout.show();
+        QTRY_VERIFY(std::ranges::all_of(small, LocalStorage::isCachedDataReady));
+        QVERIFY(LocalStorage::isCachedDataPending(bigKey));
+        LocalStorage::takeCachedKeysReadBeforeReady();
+        QVERIFY(layout.openRoute(QStringLiteral("academics_classes")));
+        QVERIFY(layout.currentPage());
+        auto* table = layout.currentPage()->findChild<AppErpTable*>();
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 12);
+        QCOMPARE(LocalStorage::takeCachedKeysReadBeforeReady(), QStringList());
     }
 
     // Every text on the page follows the font scale at once and returns to its size after a reset,

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -414,6 +415,17 @@ QStringList LocalStorage::pendingCachedKeys(quint64 bytes) {
 void LocalStorage::readRestOfCache() {
     if (isOpen())
         state().cacheBox->readRestInBackground();
+}
+
+void LocalStorage::readCachedValuesBelow(quint64 bytes) {
+    if (!isOpen())
+        return;
+    const Box& cache = *state().cacheBox;
+    // Both lists follow the index's order.
+    const std::vector<BoxKey> larger = cache.pendingKeys(bytes);
+    for (const BoxKey& key : cache.pendingKeys(0))
+        if (!std::binary_search(larger.begin(), larger.end(), key))
+            cache.whenReady(key, [] {});
 }
 
 bool LocalStorage::whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready) {

@@ -77,6 +77,10 @@ public:
     // Starts decoding the cached values not in memory yet, off this thread (the window asks once its
     // first frame is shown); without that call they start half a second after init().
     static void readRestOfCache();
+    // Starts decoding, off this thread and ahead of readRestOfCache(), the pending values below
+    // `bytes` each (the handful of small lists and settings every page reads as it is built), so
+    // that no page has to decode one of them on the UI thread.
+    static void readCachedValuesBelow(quint64 bytes);
     // Makes the key's value ready off this thread without waiting for it: true when it is ready
     // already (or absent), else `ready` is called later on the UI thread, while `context` lives.
     static bool whenCachedDataReady(const QString& key, QObject* context, std::function<void()> ready);

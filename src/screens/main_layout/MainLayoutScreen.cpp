@@ -2,6 +2,7 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/navigation/RouteCacheKeys.h"
+#include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
@@ -81,6 +82,9 @@ MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
     : QWidget(parent)
     , _context(context) {
     setObjectName(QStringLiteral("MainLayoutScreen"));
+    // The small cached lists and settings pages read as they are built are made ready behind the
+    // first frame, so that the page first opened does not decode them on the UI thread.
+    LocalStorage::readCachedValuesBelow(SyncService::bigCachedValueBytes);
     if (_context.auth.isStudent())
         _currentRoute = QStringLiteral("student_dashboard");
 

@@ -569,6 +569,33 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::init());
     }
 
+    // The small values are made ready ahead, off the UI thread and without being asked for, while
+    // the big ones wait for the rest of the cache to be read; none is then decoded on the UI thread.
+    void smallValuesAreReadAhead() {
+        Json big = Json::array();
+        for (int i = 1; i <= 200; ++i)
+            big.push_back(Json{{"id", i}, {"name", "Student " + std::to_string(i)}});
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("students_list"), big));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("fees_types"), Json::array({Json{{"id", 1}}})));
+        QVERIFY(LocalStorage::setCachedData(QStringLiteral("system_settings"), Json{{"currency", "INR"}}));
+        QVERIFY(LocalStorage::flush());
+        LocalStorage::close();
+        QVERIFY2(LocalStorage::init(), qPrintable(LocalStorage::lastError()));
+        for (const char* key : {"students_list", "fees_types", "system_settings"})
+            QVERIFY(LocalStorage::isCachedDataPending(QString::fromLatin1(key)));
+        LocalStorage::takeCachedKeysReadBeforeReady();
+
+        LocalStorage::readCachedValuesBelow(1024);
+        QTRY_VERIFY(LocalStorage::isCachedDataReady(QStringLiteral("fees_types")) &&
+                    LocalStorage::isCachedDataReady(QStringLiteral("system_settings")));
+        QVERIFY(LocalStorage::isCachedDataPending(QStringLiteral("students_list")));
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("system_settings")),
+                 (Json{{"currency", "INR"}}));
+        QCOMPARE(LocalStorage::getCachedData(QStringLiteral("fees_types"))->size(), std::size_t(1));
+        QVERIFY(LocalStorage::takeCachedKeysReadBeforeReady().isEmpty());
+        QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("students_list")), big);
+    }
+
     // The cache opened again answers every value as it was kept; none is decoded at opening, the
     // ones nobody asks for become ready by themselves, and a key's mark lasts until it is set.
     void cacheOpensWithoutDecoding() {
