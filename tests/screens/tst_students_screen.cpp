@@ -375,6 +375,43 @@ private Q_SLOTS:
         QCOMPARE(page->listedRows().size(), std::size_t(5000));
     }
 
+    // The registry lets a whole school's search keys go while it is hidden: shown again it lists
+    // the same rows under the search kept, and a new search finds through keys made anew.
+    void wholeSchoolKeysComeBackWhenShownAgain() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(
+                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
+        f.seedStudents(students);
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
+        QVERIFY(page);
+        screen.resize(1280, 860);
+        screen.show();
+        QTRY_COMPARE(page->table()->rowCount(), 5000);
+        auto* search = screen.findChild<QLineEdit*>(QStringLiteral("studentsSearchField"));
+        QVERIFY(search);
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("a-49"));
+        const std::vector<int> found = page->listedRows();
+        QCOMPARE(found.size(), std::size_t(111)); // to A-4999
+        screen.showSubpage(QStringLiteral("idcards"));
+        QVERIFY(!page->isVisible());
+        screen.hide();
+        screen.show();
+        screen.showSubpage(QStringLiteral("list"));
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->listedRows(), found);
+        QCOMPARE(page->table()->rowCount(), 111);
+        QCOMPARE(search->text(), QStringLiteral("a-49"));
+        QTest::keyClicks(search, QStringLiteral("99"));
+        QCOMPARE(page->listedRows(), std::vector<int>{4998});
+        QCOMPARE(page->table()->rowCount(), 1);
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("a-1234"));
+        QCOMPARE(page->listedRows(), std::vector<int>{1233});
+    }
+
     // The session drop-down's list shows both sessions whole, without scrolling.
     void sessionPopupShowsEveryRow() {
         QVERIFY(f.open());
