@@ -119,6 +119,15 @@ class StudentsScreenTest final : public QObject {
 
     Fixture f;
 
+    // 5000 students, "A-1" to "A-5000", all named "N".
+    void seedWholeSchool() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(
+                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
+        f.seedStudents(students);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -358,11 +367,7 @@ private Q_SLOTS:
 
     // Opening the registry on a whole school paints its first frame without the rows; they follow.
     void wholeSchoolRowsFollowTheFirstFrame() {
-        Json students = Json::array();
-        for (int i = 1; i <= 5000; ++i)
-            students.push_back(
-                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
-        f.seedStudents(students);
+        seedWholeSchool();
         StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
         auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
         QVERIFY(page);
@@ -378,11 +383,7 @@ private Q_SLOTS:
     // The registry lets a whole school's search keys go while it is hidden: shown again it lists
     // the same rows under the search kept, and a new search finds through keys made anew.
     void wholeSchoolKeysComeBackWhenShownAgain() {
-        Json students = Json::array();
-        for (int i = 1; i <= 5000; ++i)
-            students.push_back(
-                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
-        f.seedStudents(students);
+        seedWholeSchool();
         StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
         auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
         QVERIFY(page);
