@@ -36,8 +36,9 @@ void startPrepared(std::function<void()> work);
 // at once (the future is then finished already).
 QFuture<void> runPreparedFor(std::size_t size, std::function<void()> work);
 
-// Calls `hidden` each time `owner` is hidden (not when its window is minimised) and `shown` each
-// time it is shown again; the answer watches until it or `owner` is deleted.
+// Calls `hidden` each time `owner` is hidden (not when its window is minimised) and `shown` a
+// moment after each time it is shown again (while it stays shown); the answer watches until it or
+// `owner` is deleted.
 QObject* watchHiding(QObject* owner, std::function<void()> hidden, std::function<void()> shown);
 
 // How a PreparedList hands over a new list's values (see there).
@@ -95,8 +96,9 @@ public:
     // Lets every list go and stops their preparation: call it before changing what `make` reads.
     void clear() { _state->reset(); }
     // Lets a big list's values go each time `owner` (a page) is hidden, and makes them again on
-    // worker threads when it is shown; the list itself is kept. Until they are made again values()
-    // waits for them, also with swapWhenReady (there are no values before to answer with).
+    // worker threads once it is shown (after its first frames); the list itself is kept. Until they
+    // are made again values() waits for them, also with swapWhenReady (there are no values before
+    // to answer with).
     void releaseWhileHidden(QObject* owner) {
         delete _state->hiddenWatch;
         _state->hiddenWatch = watchHiding(
@@ -175,10 +177,8 @@ private:
         const JsonPtr& latest() const { return pending ? pending->list : current ? current->list : none; }
 
         bool prepare(const JsonPtr& list) {
-            if (list == latest()) {
-                remake();
-                return false;
-            }
+            if (list == latest())
+                return false; // released values are made again when shown or asked for
             // Released values are no values to answer with until the new ones are made.
             const bool bare = std::exchange(released, false);
             if (pending && current && list == current->list) { // back to the list in use
