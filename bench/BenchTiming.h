@@ -12,14 +12,15 @@
 
 namespace bench {
 
-// Resident memory of this process in MB (Linux).
-inline double residentMb() {
+// Resident memory of this process in MB (Linux); `field` names another line of its status in kB
+// ("RssAnon:": the anonymous part, what the process allocated).
+inline double residentMb(const QByteArray& field = "VmRSS:") {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 

@@ -8,9 +8,12 @@
 // 300 ms), beside a baseline of the same run (a plain table view's model reset over 50,000 rows).
 // Then one process opens every staff route in turn and prints its resident memory against the
 // whole cache's JSON text, and against the same walk over an empty home.
-// Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated);
-// BENCH_HOMES=<folder> keeps the homes it builds there for the next run; BENCH_NO_WALK=1 leaves out
-// the walk over every route (for repeated runs of a few routes).
+// Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated), or
+// "walk" for the walk alone; BENCH_HOMES=<folder> keeps the homes it builds there for the next run;
+// BENCH_NO_WALK=1 leaves out the walk over every route (for repeated runs of a few routes).
+// The walk prints each route's resident memory and heap in use after it; BENCH_WALK_EXIT=1 makes
+// the walking process leave at once after the walk, so that a heap profiler run on it
+// (`heaptrack bench_routes_startup --walk <home>`) counts what the walk holds as never freed.
 #include "BenchPlainTable.h"
 #include "BenchRoutes.h"
 #include "BenchSchoolCache.h"
@@ -33,6 +36,10 @@
 #include <QTemporaryDir>
 
 #include <QCoroTask>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +176,16 @@ int child(const QString& root, const QString& routeKey, bool student) {
     return 0;
 }
 
+// The heap in use (small blocks and mapped ones), in MB.
+double heapMb() {
+#ifdef __GLIBC__
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0;
+#else
+    return 0;
+#endif
+}
+
 // One fresh start that opens every staff route in turn, then prints the resident memory and the
 // whole cache's JSON text.
 int walk(const QString& root) {
@@ -181,17 +198,25 @@ int walk(const QString& root) {
             return 1;
         for (const NavRoute* route : routesFor(false, {})) {
             const Opening opening = openAndFill(client, *layout, route->key);
-            std::printf("walk %s block %.2f filled %.2f\n", qPrintable(route->key), opening.blockMs,
-                        opening.filledMs);
+            std::printf("walk %s block %.2f filled %.2f resident %.1f heap %.1f\n", qPrintable(route->key),
+                        opening.blockMs, opening.filledMs, bench::residentMb(), heapMb());
+            std::fflush(stdout);
         }
         // Freed memory goes back to the system after two quiet seconds.
         bench::handleEventsFor(3000);
         const double residentMb = bench::residentMb();
+        const double heap = heapMb();
+        if (qEnvironmentVariableIsSet("BENCH_WALK_EXIT")) {
+            std::printf("figures resident_mb %.1f heap_mb %.1f\n", residentMb, heap);
+            std::fflush(stdout);
+            std::exit(0);
+        }
         std::size_t text = 0;
         for (const QString& key : LocalStorage::cachedKeys())
             if (const JsonPtr value = LocalStorage::getCachedData(key))
                 text += value->dump().size();
-        std::printf("figures resident_mb %.1f text_mb %.2f\n", residentMb, text / 1048576.0);
+        std::printf("figures resident_mb %.1f heap_mb %.1f text_mb %.2f\n", residentMb, heap,
+                    text / 1048576.0);
         std::fflush(stdout);
     }
     LocalStorage::close();
@@ -218,7 +243,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && mode == "--walk")
         return walk(QString::fromLocal8Bit(argv[2]));
 
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool walkOnly = mode == "walk";
+    const int runs = walkOnly ? 0 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const QStringList only =
         argc > 2 ? QString::fromLocal8Bit(argv[2]).split(u',', Qt::SkipEmptyParts) : QStringList();
     std::printf("load average at the start: %s\n", bench::loadAverage().constData());
@@ -279,31 +305,33 @@ int main(int argc, char** argv) {
         baselines.push_back(bench::plainResetBlock(kStudents));
     }
 
-    std::printf("\nfirst opening right after start-up, one route per fresh process (%d runs), in ms "
-                "(min / median / max); goal: block <= 50\n",
-                runs);
-    std::printf("%-28s %-26s %-26s\n", "route", "longest UI-thread block", "until filled");
-    int met = 0;
-    for (const auto& [route, student] : routes) {
-        const RouteRuns& f = figures.at(route->key);
-        const Stats block = statsOf(f.block);
-        const Stats filled = statsOf(f.filled);
-        const bool ok = block.median <= 50 && f.notFilled == 0;
-        met += ok ? 1 : 0;
-        QByteArray notes;
-        if (f.notFilled > 0)
-            notes += " not filled in " + QByteArray::number(f.notFilled) + " runs;";
-        if (!f.decodedOnUiThread.isEmpty())
-            notes += " decoded on the UI thread: " +
-                     QList<QByteArray>(f.decodedOnUiThread.begin(), f.decodedOnUiThread.end()).join(',');
-        std::printf("%-28s %6.1f %7.1f %7.1f    %6.1f %7.1f %7.1f   %s%s\n", qPrintable(route->key),
-                    block.min, block.median, block.max, filled.min, filled.median, filled.max,
-                    ok ? "" : "OVER", notes.constData());
+    if (!walkOnly) {
+        std::printf("\nfirst opening right after start-up, one route per fresh process (%d runs), in ms "
+                    "(min / median / max); goal: block <= 50\n",
+                    runs);
+        std::printf("%-28s %-26s %-26s\n", "route", "longest UI-thread block", "until filled");
+        int met = 0;
+        for (const auto& [route, student] : routes) {
+            const RouteRuns& f = figures.at(route->key);
+            const Stats block = statsOf(f.block);
+            const Stats filled = statsOf(f.filled);
+            const bool ok = block.median <= 50 && f.notFilled == 0;
+            met += ok ? 1 : 0;
+            QByteArray notes;
+            if (f.notFilled > 0)
+                notes += " not filled in " + QByteArray::number(f.notFilled) + " runs;";
+            if (!f.decodedOnUiThread.isEmpty())
+                notes += " decoded on the UI thread: " +
+                         QList<QByteArray>(f.decodedOnUiThread.begin(), f.decodedOnUiThread.end()).join(',');
+            std::printf("%-28s %6.1f %7.1f %7.1f    %6.1f %7.1f %7.1f   %s%s\n", qPrintable(route->key),
+                        block.min, block.median, block.max, filled.min, filled.median, filled.max,
+                        ok ? "" : "OVER", notes.constData());
+        }
+        const Stats base = statsOf(baselines);
+        std::printf("%-28s %6.1f %7.1f %7.1f   (plain table reset, %d rows)\n", "baseline", base.min,
+                    base.median, base.max, kStudents);
+        std::printf("%d of %zu routes within 50 ms (median)\n", met, routes.size());
     }
-    const Stats base = statsOf(baselines);
-    std::printf("%-28s %6.1f %7.1f %7.1f   (plain table reset, %d rows)\n", "baseline", base.min, base.median,
-                base.max, kStudents);
-    std::printf("%d of %zu routes within 50 ms (median)\n", met, routes.size());
 
     if (qEnvironmentVariableIsSet("BENCH_NO_WALK")) {
         std::printf("load average at the end: %s\n", bench::loadAverage().constData());
@@ -327,6 +355,9 @@ int main(int argc, char** argv) {
         "resident after every staff route was opened: %.1f MB (empty home, same walk: %.1f MB); whole "
         "cache's JSON text %.2f MB\n",
         resident, emptyResident, text);
+    std::printf("  heap in use %.1f MB (empty home %.1f MB): %.2f x the JSON text beyond the empty home's\n",
+                school->at("heap_mb"), empty->at("heap_mb"),
+                (school->at("heap_mb") - empty->at("heap_mb")) / text);
     std::printf("  %.2f x the JSON text, %.2f x beyond the empty home's (goal <= 2.5: %s)\n", resident / text,
                 (resident - emptyResident) / text,
                 (resident - emptyResident) / text <= 2.5 ? "met" : "NOT met");

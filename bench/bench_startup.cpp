@@ -106,6 +106,7 @@ int child(const QString& root) {
     window.repaint();
     const double firstFrameMs = ms();
     const double firstFrameMb = bench::residentMb();
+    const double firstFrameAnonymousMb = bench::residentMb("RssAnon:");
 
     const QStringList keys = LocalStorage::cachedKeys();
     std::map<QString, bool> readyAtFirstFrame;
@@ -150,12 +151,13 @@ int child(const QString& root) {
                     readyAtFirstFrame[key] ? " (at first frame)" : "", size);
     }
     std::printf("figures init %.1f first_frame %.1f all_ready %.1f first_frame_mb %.1f all_ready_mb %.1f "
-                "ready_text_mb %.2f whole_text_mb %.2f keys %lld ready_keys %lld all %d\n",
+                "ready_text_mb %.2f whole_text_mb %.2f keys %lld ready_keys %lld all %d "
+                "first_frame_anon_mb %.2f\n",
                 initMs, firstFrameMs, allReadyMs, firstFrameMb, allReadyMb, readyText / 1048576.0,
                 wholeText / 1048576.0, static_cast<long long>(keys.size()),
                 static_cast<long long>(std::count_if(readyAtFirstFrame.begin(), readyAtFirstFrame.end(),
                                                      [](const auto& p) { return p.second; })),
-                allReady ? 1 : 0);
+                allReady ? 1 : 0, firstFrameAnonymousMb);
     std::fflush(stdout);
     LocalStorage::close();
     return 0;
@@ -313,6 +315,17 @@ int main(int argc, char** argv) {
                 "text (goal <= 2.0: %s)\n",
                 frameMb, emptyMb, frameMb - emptyMb, (frameMb - emptyMb) / readyText,
                 (frameMb - emptyMb) / readyText <= 2.0 ? "met" : "NOT met");
+    // Resident at the first frame differs from an empty home's by a few hundred kilobytes: the ready
+    // keys' trees, the box's index and the library and font pages the school's first frame touches.
+    // The memory allocated is the anonymous part; paired runs' differences take out the noise.
+    std::vector<double> anonymousBeyond;
+    for (int i = 0; i < kRuns; ++i)
+        anonymousBeyond.push_back(school[i].at("first_frame_anon_mb") - empty[i].at("first_frame_anon_mb"));
+    const double anonymousMb = bench::figuresOf(anonymousBeyond).median;
+    std::printf("  anonymous memory at the first frame beyond the empty home's (median of %d paired runs): "
+                "+%.2f MB, %.2f x the ready JSON text (goal <= 2.0: %s)\n",
+                kRuns, anonymousMb, anonymousMb / readyText,
+                anonymousMb / readyText <= 2.0 ? "met" : "NOT met");
     std::printf(
         "resident once every key is ready: %.1f MB: +%.1f MB, %.2f x the whole JSON text (goal <= 2.5: "
         "%s)\n",

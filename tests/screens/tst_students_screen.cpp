@@ -119,6 +119,15 @@ class StudentsScreenTest final : public QObject {
 
     Fixture f;
 
+    // 5000 students, "A-1" to "A-5000", all named "N".
+    void seedWholeSchool() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(
+                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
+        f.seedStudents(students);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -358,11 +367,7 @@ private Q_SLOTS:
 
     // Opening the registry on a whole school paints its first frame without the rows; they follow.
     void wholeSchoolRowsFollowTheFirstFrame() {
-        Json students = Json::array();
-        for (int i = 1; i <= 5000; ++i)
-            students.push_back(
-                Json{{"id", i}, {"admission_number", "A-" + std::to_string(i)}, {"name", "N"}});
-        f.seedStudents(students);
+        seedWholeSchool();
         StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
         auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
         QVERIFY(page);
@@ -373,6 +378,39 @@ private Q_SLOTS:
         QTRY_COMPARE(page->table()->rowCount(), 5000);
         QCOMPARE(page->table()->emptyText(), QStringLiteral("No records found"));
         QCOMPARE(page->listedRows().size(), std::size_t(5000));
+    }
+
+    // The registry lets a whole school's search keys go while it is hidden: shown again it lists
+    // the same rows under the search kept, and a new search finds through keys made anew.
+    void wholeSchoolKeysComeBackWhenShownAgain() {
+        seedWholeSchool();
+        StudentsScreen screen(f.signedIn.context(), QStringLiteral("list"));
+        auto* page = qobject_cast<StudentDirectoryPage*>(screen.currentPage());
+        QVERIFY(page);
+        screen.resize(1280, 860);
+        screen.show();
+        QTRY_COMPARE(page->table()->rowCount(), 5000);
+        auto* search = screen.findChild<QLineEdit*>(QStringLiteral("studentsSearchField"));
+        QVERIFY(search);
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("a-49"));
+        const std::vector<int> found = page->listedRows();
+        QCOMPARE(found.size(), std::size_t(111)); // to A-4999
+        screen.showSubpage(QStringLiteral("idcards"));
+        QVERIFY(!page->isVisible());
+        screen.hide();
+        screen.show();
+        screen.showSubpage(QStringLiteral("list"));
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(page->listedRows(), found);
+        QCOMPARE(page->table()->rowCount(), 111);
+        QCOMPARE(search->text(), QStringLiteral("a-49"));
+        QTest::keyClicks(search, QStringLiteral("99"));
+        QCOMPARE(page->listedRows(), std::vector<int>{4998});
+        QCOMPARE(page->table()->rowCount(), 1);
+        search->clear();
+        QTest::keyClicks(search, QStringLiteral("a-1234"));
+        QCOMPARE(page->listedRows(), std::vector<int>{1233});
     }
 
     // The session drop-down's list shows both sessions whole, without scrolling.

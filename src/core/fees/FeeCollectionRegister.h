@@ -27,6 +27,8 @@ public:
     // The record at a position of the full list (a null value when out of range).
     const Json& record(int position) const;
     const JsonPtr& records() const { return _filter.list(); }
+    // Lets a big list's keys go while `owner` (the page) is hidden (see PreparedList).
+    void releaseWhileHidden(QObject* owner) { _filter.releaseWhileHidden(owner); }
 
 private:
     RowFilter _filter;

@@ -16,6 +16,19 @@
 namespace {
 
 constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+// Ends each search key in a record's one text of keys.
+constexpr QChar kKeyEnd(0x1F);
+
+// Whether one of the keys in `texts` holds `needle`.
+bool keyHolds(const QString& texts, const QString& needle) {
+    if (!needle.contains(kKeyEnd))
+        return texts.contains(needle);
+    // A needle that itself holds the end mark is looked for in each key alone.
+    for (const QStringView key : QStringView(texts).split(kKeyEnd))
+        if (key.contains(needle))
+            return true;
+    return false;
+}
 
 qint64 wallClock(const QDate& date, const QTime& time) {
     return date.toJulianDay() * kDayMs + time.msecsSinceStartOfDay();
@@ -159,10 +172,13 @@ FinanceEntryIndex::Keys FinanceEntryIndex::_keysOf(const JsonPtr& list, Rows row
                     key.paise =
                         Paise::of(FinanceFormat::amount(Record::value(r, fees ? "paid_amount" : "amount")));
                 if (!fees) {
-                    key.title = FinanceFormat::valueText(Record::value(r, "title")).toLower();
-                    key.reference = FinanceFormat::valueText(Record::value(r, "reference_number")).toLower();
+                    key.texts = FinanceFormat::valueText(Record::value(r, "title")).toLower() + kKeyEnd +
+                                FinanceFormat::valueText(Record::value(r, "reference_number")).toLower() +
+                                kKeyEnd;
                     if (rows == Rows::Expense)
-                        key.category = FinanceFormat::valueText(Record::value(r, "category_name")).toLower();
+                        key.texts +=
+                            FinanceFormat::valueText(Record::value(r, "category_name")).toLower() + kKeyEnd;
+                    key.texts.squeeze();
                 }
             }
         },
@@ -186,8 +202,7 @@ std::vector<std::size_t> FinanceEntryIndex::select(const Filter& filter) const {
         const Key& key = keys[i];
         if (!key.record || (key.when && (*key.when < first || *key.when > last)))
             continue;
-        if (!needle.isEmpty() && !key.title.contains(needle) && !key.reference.contains(needle) &&
-            !key.category.contains(needle))
+        if (!needle.isEmpty() && !keyHolds(key.texts, needle))
             continue;
         shown.push_back(i);
     }

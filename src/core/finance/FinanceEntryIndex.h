@@ -62,9 +62,9 @@ public:
 private:
     struct Key {
         bool record = false;
-        QString title; // lower-case search keys
-        QString reference;
-        QString category; // expense pages only
+        // The lower-case search keys in one text, each followed by U+001F: the title, the reference
+        // and (expense pages only) the category.
+        QString texts;
         std::optional<qint64> when;
         qint64 paise = 0; // the amount
     };

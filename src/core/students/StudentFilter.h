@@ -36,6 +36,8 @@ public:
     // Takes the store's current list; prepares the keys again only when it is another list.
     void prepare(const JsonPtr& list) { _keys.prepare(list); }
     const JsonPtr& list() const { return _keys.list(); }
+    // Lets a big list's keys go while `owner` (the page) is hidden (see PreparedList).
+    void releaseWhileHidden(QObject* owner) { _keys.releaseWhileHidden(owner); }
 
     // Positions, in list order, of the students that pass (without criteria: every record, the keys
     // not waited for).

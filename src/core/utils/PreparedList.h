@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
@@ -35,6 +36,11 @@ void startPrepared(std::function<void()> work);
 // at once (the future is then finished already).
 QFuture<void> runPreparedFor(std::size_t size, std::function<void()> work);
 
+// Calls `hidden` each time `owner` is hidden (not when its window is minimised) and `shown` a
+// moment after each time it is shown again (while it stays shown); the answer watches until it or
+// `owner` is deleted.
+QObject* watchHiding(QObject* owner, std::function<void()> hidden, std::function<void()> shown);
+
 // How a PreparedList hands over a new list's values (see there).
 enum class PreparedPolicy { wait, swapWhenReady };
 
@@ -46,6 +52,10 @@ enum class PreparedPolicy { wait, swapWhenReady };
 //                  (never waiting), then both move at once and `onReady` is told.
 // A list the store made from the one held by replacing a few records (ListChanges knows which)
 // has only those values made again, on the calling thread.
+//
+// A page that keeps a big list's values only while it is looked at lets them go while hidden
+// (releaseWhileHidden): the list stays, and its values are made again on worker threads once the
+// page is shown (or at once, waiting, when asked for before).
 //
 // `make` runs on worker threads while a list is prepared, until the next prepare() or clear() or
 // the end of this object: it must only read, and what it reads besides the element must not change
@@ -85,6 +95,15 @@ public:
     bool prepare(const JsonPtr& list) { return _state->prepare(list); }
     // Lets every list go and stops their preparation: call it before changing what `make` reads.
     void clear() { _state->reset(); }
+    // Lets a big list's values go each time `owner` (a page) is hidden, and makes them again on
+    // worker threads once it is shown (after its first frames); the list itself is kept. Until they
+    // are made again values() waits for them, also with swapWhenReady (there are no values before
+    // to answer with).
+    void releaseWhileHidden(QObject* owner) {
+        delete _state->hiddenWatch;
+        _state->hiddenWatch = watchHiding(
+            owner, [state = _state.get()] { state->release(); }, [state = _state.get()] { state->remake(); });
+    }
 
     // The list the values belong to.
     const JsonPtr& list() const { return _state->current ? _state->current->list : _state->none; }
@@ -96,6 +115,7 @@ public:
     const std::vector<T>& values() const {
         if (!_state->current)
             return _state->noValues;
+        _state->remake();
         _state->current->finish();
         return _state->current->values;
     }
@@ -148,12 +168,19 @@ private:
         QFutureWatcher<void>* watcher = nullptr;
         JsonPtr none;
         std::vector<T> noValues;
+        // The current list's values were let go while the owner is hidden; not being made.
+        bool released = false;
+        QPointer<QObject> hiddenWatch;
+
+        ~State() { delete hiddenWatch; }
 
         const JsonPtr& latest() const { return pending ? pending->list : current ? current->list : none; }
 
         bool prepare(const JsonPtr& list) {
             if (list == latest())
-                return false;
+                return false; // released values are made again when shown or asked for
+            // Released values are no values to answer with until the new ones are made.
+            const bool bare = std::exchange(released, false);
             if (pending && current && list == current->list) { // back to the list in use
                 _unwatch();
                 _drop(pending);
@@ -172,18 +199,14 @@ private:
                 _use(std::move(batch));
                 return true;
             }
-            batch->making = runPrepared([batch, make = make] {
-                batch->makeAll(make);
-                if (!batch->stopped)
-                    batch->ready.store(true, std::memory_order_release);
-            });
-            if (policy == Policy::swapWhenReady) {
+            _make(batch);
+            if (policy == Policy::swapWhenReady && !bare) {
                 _drop(pending);
                 pending = batch;
             } else {
                 _use(batch);
             }
-            if (policy == Policy::swapWhenReady || onReady)
+            if ((policy == Policy::swapWhenReady && !bare) || onReady)
                 _watch(batch);
             return true;
         }
@@ -250,11 +273,45 @@ private:
                 onReady();
         }
 
+        // Starts making the values of the current list on worker threads.
+        void _make(const std::shared_ptr<Batch>& batch) {
+            batch->making = runPrepared([batch, make = make] {
+                batch->makeAll(make);
+                if (!batch->stopped)
+                    batch->ready.store(true, std::memory_order_release);
+            });
+        }
+
     public:
         void reset() {
             _unwatch();
+            released = false;
             _drop(pending);
             _drop(current);
+        }
+
+        // Lets the values of a big list in use go, or stops their making (unless a newer list's
+        // wait to be used); the list stays the one in use.
+        void release() {
+            if (released || pending || !current || !current->list || !current->list->is_array() ||
+                current->list->size() < kPreparedOffThreadFrom)
+                return;
+            _unwatch();
+            auto bare = std::make_shared<Batch>();
+            bare->list = current->list;
+            _drop(current);
+            current = std::move(bare);
+            released = true;
+            returnFreedMemory();
+        }
+
+        // Makes the released values again, on worker threads; onReady is told as for a new list.
+        void remake() {
+            if (!std::exchange(released, false) || !current)
+                return;
+            _make(current);
+            if (onReady)
+                _watch(current);
         }
     };
 

@@ -37,6 +37,8 @@ public:
     void prepare(const JsonPtr& list);
     // Lets the list go and stops its preparation: call it before changing what `key` reads.
     void clear();
+    // Lets a big list's keys go while `owner` (the page) is hidden (see PreparedList).
+    void releaseWhileHidden(QObject* owner) { _keys.releaseWhileHidden(owner); }
     const JsonPtr& list() const { return _keys.list(); }
     // The number of records in the list.
     int recordCount() const;

@@ -284,7 +284,14 @@ Json ExamsStore::_offlineMarksView(const Json& exams, const Json& subjects, cons
             continue;
         if (sectionId && !StoreIds::memberMatches(student, "section_id", Json(sectionId->value)))
             continue;
-        rows.push_back(student);
+        // Only what the marks sheet reads of a student: a whole school's records are not copied.
+        Json row = Json::object();
+        for (const char* key :
+             {"id", "roll_number", "admission_number", "name", "first_name", "last_name", "father_name",
+              "class_id", "section_id", "section", "section_name", "mark", "marks"})
+            if (const auto it = student.find(key); it != student.end())
+                row[key] = *it;
+        rows.push_back(std::move(row));
     }
     view["students"] = std::move(rows);
     view["existing_marks"] = Json::object();

@@ -80,6 +80,7 @@ SchedulePage::SchedulePage(AcademicsScreen& screen)
     // What was made on a worker is shown at once, or when the page is shown next.
     const auto ready = [this] { reloadWhenShown(); };
     _keys.setOnReady(ready);
+    _keys.releaseWhileHidden(this);
     _choices.setOnReady(ready);
     _names.setOnReady(ready);
     AppPageHeader* head = header();

@@ -56,6 +56,7 @@ AppTableCell statusCell(const FeeReceipt& receipt) {
 
 FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : FeesPage(screen, spec) {
+    _register.releaseWhileHidden(this);
     using R = FeeReceipt;
     std::vector<AppTableColumn> columns;
     columns.push_back(

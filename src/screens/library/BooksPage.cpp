@@ -262,6 +262,7 @@ BooksPage::BooksPage(LibraryScreen& screen)
     , _categoryNames([](const Json& c) { return fieldText(c, {"name"}, QString()); },
                      PreparedPolicy::swapWhenReady) {
     _categoryNames.setOnReady([this] { _showCategories(); });
+    _rows.releaseWhileHidden(this);
     SchoolDataProvider* s = &store();
     header()->setOnExport([this, s] { LibraryCsv::exportBooks(this, *s->library().books()); });
     header()->setOnImport([this, s] { LibraryCsv::importBooks(this, *s); });

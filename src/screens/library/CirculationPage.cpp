@@ -68,6 +68,7 @@ CirculationPage::CirculationPage(LibraryScreen& screen)
                   QStringLiteral("Track book issues, returns, overdue fines, and member borrowing history."),
                   12)
     , _rows(&LR::loanSearchKey) {
+    _rows.releaseWhileHidden(this);
     SchoolDataProvider* s = &store();
     header()->setOnExport([this, s] { LibraryCsv::exportIssues(this, *s->library().bookIssues()); });
     header()->setOnAction([this] { openIssueDialog(); }, QStringLiteral("Issue New Book"));

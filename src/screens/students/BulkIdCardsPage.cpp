@@ -84,6 +84,7 @@ BulkIdCardsPage::BulkIdCardsPage(StudentsScreen& screen)
           },
           this, [this] { reload(); })
     , _placements(&StudentPlacement::of) {
+    _placements.releaseWhileHidden(this);
     header()->hide();
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);

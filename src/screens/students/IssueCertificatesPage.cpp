@@ -60,6 +60,7 @@ IssueCertificatesPage::IssueCertificatesPage(StudentsScreen& screen)
           },
           this, [this] { _showSections(); })
     , _placements(&StudentPlacement::of) {
+    _placements.releaseWhileHidden(this);
     auto* logs = makeButton(QStringLiteral("certLogsButton"), QStringLiteral("Certificate Logs"),
                             QStringLiteral("history"), ButtonLook::Outlined);
     connect(logs, &QPushButton::clicked, this,

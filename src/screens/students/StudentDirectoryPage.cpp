@@ -106,6 +106,7 @@ StudentDirectoryPage::StudentDirectoryPage(StudentsScreen& screen)
         pick.position = StudentSessions::bannerPosition(*pick.sessions, pick.workingId);
         return pick;
     }) {
+    _filter.releaseWhileHidden(this);
     _banner.setOnReady([this] { _showBanner(); });
     auto* print = makeButton(QStringLiteral("studentsPrint"), QStringLiteral("Print / PDF"),
                              QStringLiteral("print"), ButtonLook::Outlined);

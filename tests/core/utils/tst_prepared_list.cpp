@@ -4,6 +4,8 @@
 #include "core/utils/PreparedValue.h"
 #include "support/Waits.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -299,6 +301,73 @@ private Q_SLOTS:
             values->prepare(small);
             QCOMPARE(values->values(), expected(small));
         }
+    }
+
+    // A page's big list lets its values go while the page is hidden and has them made again on
+    // workers when it is shown; asked for meanwhile they are made at once. The list stays, a new
+    // list given while hidden is prepared as usual (never answered with nothing), and a short list
+    // keeps its values.
+    void releasedWhileHidden_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<Policy>("policy");
+        QTest::addColumn<int>("back");       // 0 shown again, 1 asked while hidden, 2 a new list while hidden
+        QTest::addColumn<bool>("whileMade"); // hidden before the values were made
+        for (const auto& [name, back] : std::vector<std::pair<const char*, int>>{
+                 {"shown again", 0}, {"asked while hidden", 1}, {"new list while hidden", 2}})
+            addPolicies(name, [&](const QByteArray& row, Policy policy) {
+                QTest::newRow(row.constData()) << kBig << policy << back << false;
+                if (policy == Policy::wait)
+                    QTest::newRow(QByteArray(row + ", hidden while made").constData())
+                        << kBig << policy << back << true;
+                QTest::newRow(QByteArray(row + ", short list").constData())
+                    << int(kPreparedOffThreadFrom) - 1 << policy << back << false;
+            });
+    }
+    void releasedWhileHidden() {
+        QFETCH(int, size);
+        QFETCH(Policy, policy);
+        QFETCH(int, back);
+        QFETCH(bool, whileMade);
+        const bool big = size >= int(kPreparedOffThreadFrom);
+        Probe probe;
+        probe.patience = std::chrono::milliseconds(300); // the gate opens only once hidden
+        QObject page;
+        PreparedList<int> values = probe.list(policy);
+        values.releaseWhileHidden(&page);
+        const JsonPtr list = numbers(size, 3, whileMade);
+        QEvent shown(QEvent::Show);
+        QCoreApplication::sendEvent(&page, &shown);
+        values.prepare(list);
+        if (whileMade) {
+            QTRY_COMPARE(probe.arrived.load(), 1);
+        } else {
+            QTRY_VERIFY(values.isReady());
+            QCOMPARE(values.values(), expected(list));
+        }
+        QEvent hidden(QEvent::Hide);
+        QCoreApplication::sendEvent(&page, &hidden);
+        probe.gate.release(1000);
+        drainPreparations();
+        QCOMPARE(values.list(), list);
+        QCOMPARE(values.hasValues(), !big);
+        const int calls = probe.calls;
+        JsonPtr shownList = list;
+        if (back == 0) {
+            QCoreApplication::sendEvent(&page, &shown);
+            if (big)
+                QTRY_VERIFY(values.hasValues());
+        } else if (back == 2) {
+            shownList = numbers(size, 40);
+            QVERIFY(values.prepare(shownList));
+            QCOMPARE(values.list(), shownList);
+        }
+        QCOMPARE(values.values(), expected(shownList));
+        QVERIFY(values.isReady());
+        QCOMPARE(probe.calls.load(), big || back == 2 ? calls + size : calls);
+        // Shown once more after all: nothing is made again.
+        QCoreApplication::sendEvent(&page, &shown);
+        drainPreparations();
+        QCOMPARE(probe.calls.load(), big || back == 2 ? calls + size : calls);
     }
 
     // What is no list has no values.
