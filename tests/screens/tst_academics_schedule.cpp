@@ -678,6 +678,74 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral(": Subject %1 |").arg(deep)));
     }
 
+    // A school without classes shows every entry: a whole school's figures and cards are made on a
+    // worker. Until they are, the page keeps what it showed (figures, cards and view together); then
+    // it shows the new ones in one step. A search narrowing below that size is shown at once.
+    void wholeSchoolWithoutClasses() {
+        const int kEntries = int(kPreparedOffThreadFrom) + 2000;
+        const QStringList days{"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+        QVERIFY(f.setUp());
+        Json schedules = Json::array();
+        for (int id = 1; id <= kEntries; ++id)
+            schedules.push_back({{"id", id},
+                                 {"day_of_week", toStd(days.at(id % 6))},
+                                 {"period_name", "Period " + std::to_string(1 + id % 4)},
+                                 {"subject_name", "Subject " + std::to_string(id)},
+                                 {"teacher_id", 1 + id % 50},
+                                 {"room_no", std::to_string(id % 30)}});
+        f.seed("schedules", schedules);
+        QVERIFY(f.open("schedules"));
+        QTRY_COMPARE(page()->shownEntries().size(), std::size_t(kEntries));
+        TimetableGrid* grid = page()->grid();
+        TimetableSheet* sheet = grid->table();
+        QVERIFY(grid->isVisible());
+        QCOMPARE(sheet->cardCount(), kEntries);
+        QCOMPARE(grid->rows().size(), std::size_t(4));
+        QCOMPARE(grid->days().size(), 6);
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("%1 Slots").arg(kEntries));
+        QCOMPARE(page()->kpis().facultyValue, QStringLiteral("50 Teachers"));
+        QCOMPARE(page()->kpis().roomsValue, QStringLiteral("30 Allocated"));
+        QVERIFY(sheet->card(QString::number(kEntries)));
+        QCOMPARE(sheet->card(QString::number(kEntries))->subject, QStringLiteral("Subject %1").arg(kEntries));
+        QVERIFY(sheet->minimumHeight() > 1000);
+
+        // The list view asked for while the workers are busy: the timetable stays until it is made.
+        AppErpTable* table = page()->table();
+        {
+            PoolBlocker held(preparationPool());
+            QVERIFY(held.engaged());
+            QTest::mouseClick(f.find<QPushButton>("scheduleViewList"), Qt::LeftButton);
+            QVERIFY(f.find<QPushButton>("scheduleViewList")->isChecked());
+            QVERIFY(grid->isVisible());
+            QVERIFY(!table->isVisible());
+            QCOMPARE(sheet->cardCount(), kEntries);
+            QCOMPARE(page()->shownEntries().size(), std::size_t(kEntries));
+            held.release();
+            QTRY_VERIFY(table->isVisible());
+        }
+        QVERIFY(!grid->isVisible());
+        QCOMPARE(table->rowCount(), kEntries);
+        QCOMPARE(table->countLabel(), QStringLiteral("%1 Total").arg(kEntries));
+
+        // A search that leaves a few is shown at once; clearing it brings every entry back.
+        table->searchBox()->setText(QStringLiteral("Subject 4097"));
+        QTRY_VERIFY(table->rowCount() < 10);
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("%1 Slots").arg(table->rowCount()));
+        table->searchBox()->setText(QString());
+        QTRY_COMPARE(table->rowCount(), kEntries);
+        QCOMPARE(page()->kpis().periodsValue, QStringLiteral("%1 Slots").arg(kEntries));
+
+        // Back to the timetable, and an entry edited meanwhile: its card shows the new subject.
+        QTest::mouseClick(f.find<QPushButton>("scheduleViewTimetable"), Qt::LeftButton);
+        QTRY_VERIFY(grid->isVisible());
+        QVERIFY(clickCard(7, TimetableSheet::Button::edit));
+        AppModalDialog* d = f.dialog("editSchedule");
+        QVERIFY(d);
+        d->closeWith();
+        QTRY_VERIFY(!f.dialog("editSchedule"));
+        QCOMPARE(sheet->cardCount(), kEntries);
+    }
+
     // The quick class choice: a pill per class up to a row's worth, a drop-down past it; either
     // chooses the class.
     void quickClassPillsOrDropDown_data() {

@@ -368,30 +368,98 @@ void SchedulePage::reload() {
     if (_reloadedFor == inputs)
         return;
     _reloadedFor = std::move(inputs);
+    _unwatchShown();
 
     const Json selectedClassId = choices->selectedClassId(tab.classId);
     const std::vector<const Json*> classSections = choices->classSections(selectedClassId);
-    _shownFrom = _keys.list() ? _keys.list() : std::make_shared<const Json>(Json::array());
+    JsonPtr from = _keys.list() ? _keys.list() : std::make_shared<const Json>(Json::array());
     // Until a whole school's classes are first read no class can be chosen: nothing is shown rather
     // than every class's entries for a moment.
     const bool classesComing = _choices.isPreparing() && !_choices.hasValue();
-    _shown = classesComing
-                 ? std::vector<int>()
-                 : ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
+    std::vector<int> positions =
+        classesComing
+            ? std::vector<int>()
+            : ScheduleEntries::shown(_keys.values(), ScheduleEntries::filterOf(tab, selectedClassId));
+    std::optional<Json> selectedClass;
+    if (const Json* c = choices->findClass(selectedClassId))
+        selectedClass = *c;
+    std::optional<Json> selectedSection;
+    if (const Json* c = ScheduleEntries::findSection(classSections, tab.sectionId))
+        selectedSection = *c;
 
-    _rebuildKpis(choices->findClass(selectedClassId),
-                 ScheduleEntries::findSection(classSections, tab.sectionId));
     _rebuildPills(choices, selectedClassId);
     _fillFilters(choices, selectedClassId, classSections);
 
     const bool timetable = tab.view == QLatin1String("timetable");
     _timetableToggle->setChecked(timetable);
     _listToggle->setChecked(!timetable);
+    if (positions.size() < kPreparedOffThreadFrom) {
+        _show(_makeShown(std::move(from), std::move(positions), selectedClass, selectedSection, timetable,
+                         tab.day, _shownNames()),
+              tab);
+        return;
+    }
+    // Many entries: their figures and cards are made on a worker, then shown in one step. The cards
+    // stand from the first reload on.
+    if (_kpiCards.isEmpty()) {
+        _kpis = ScheduleEntries::kpis({}, selectedClass ? &*selectedClass : nullptr,
+                                      selectedSection ? &*selectedSection : nullptr);
+        _setKpis();
+    }
+    _showing = new QFutureWatcher<std::shared_ptr<Shown>>(this);
+    auto* watcher = _showing;
+    connect(watcher, &QFutureWatcher<std::shared_ptr<Shown>>::finished, this, [this, watcher, tab] {
+        if (watcher != _showing)
+            return;
+        std::shared_ptr<Shown> made = watcher->result();
+        _unwatchShown();
+        _show(std::move(*made), tab);
+    });
+    watcher->setFuture(
+        runPrepared([from = std::move(from), positions = std::move(positions), selectedClass, selectedSection,
+                     timetable, day = tab.day, names = _names.value()]() mutable {
+            return std::make_shared<Shown>(_makeShown(std::move(from), std::move(positions), selectedClass,
+                                                      selectedSection, timetable, day, *names));
+        }));
+}
+
+void SchedulePage::_unwatchShown() {
+    if (!_showing)
+        return;
+    disconnect(_showing, nullptr, this, nullptr);
+    _showing->deleteLater();
+    _showing = nullptr;
+}
+
+SchedulePage::Shown SchedulePage::_makeShown(JsonPtr from, std::vector<int> positions,
+                                             const std::optional<Json>& selectedClass,
+                                             const std::optional<Json>& selectedSection, bool timetable,
+                                             const QString& day, const RecordNames& names) {
+    Shown shown;
+    std::vector<const Json*> pointers;
+    pointers.reserve(positions.size());
+    for (const int position : positions)
+        pointers.push_back(&(*from)[std::size_t(position)]);
+    shown.kpis = ScheduleEntries::kpis(pointers, selectedClass ? &*selectedClass : nullptr,
+                                       selectedSection ? &*selectedSection : nullptr);
+    if (timetable)
+        shown.timetable = TimetableGrid::content(from, positions, day, names);
+    shown.from = std::move(from);
+    shown.positions = std::move(positions);
+    return shown;
+}
+
+void SchedulePage::_show(Shown shown, const ScheduleTabState& tab) {
+    _shownFrom = std::move(shown.from);
+    _shown = std::move(shown.positions);
+    _kpis = std::move(shown.kpis);
+    _setKpis();
+    const bool timetable = shown.timetable.has_value();
     _grid->setVisible(timetable);
     _table->setVisible(!timetable);
     if (timetable) {
         _grid->setNames(_shownNames());
-        _grid->setEntries(_shownFrom, _shown, tab.day);
+        _grid->setContent(std::move(*shown.timetable));
     } else {
         _table->setRows(_shownFrom, _shown);
         _table->setCountLabel(QString::number(_shown.size()) + QStringLiteral(" Total"));
@@ -401,12 +469,7 @@ void SchedulePage::reload() {
     _applyWidthRules();
 }
 
-void SchedulePage::_rebuildKpis(const Json* selectedClass, const Json* selectedSection) {
-    std::vector<const Json*> pointers;
-    pointers.reserve(_shown.size());
-    for (const int position : _shown)
-        pointers.push_back(&(*_shownFrom)[std::size_t(position)]);
-    _kpis = ScheduleEntries::kpis(pointers, selectedClass, selectedSection);
+void SchedulePage::_setKpis() {
     const std::vector<std::pair<QString, QString>> values{{_kpis.routineValue, _kpis.routineCaption},
                                                           {_kpis.periodsValue, _kpis.periodsCaption},
                                                           {_kpis.facultyValue, _kpis.facultyCaption},

@@ -5,8 +5,10 @@
 #include "core/json/Json.h"
 #include "core/utils/PreparedList.h"
 #include "core/utils/PreparedValue.h"
+#include "screens/academics/TimetableSheet.h"
 #include "widgets/frame/ModulePage.h"
 
+#include <QFutureWatcher>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -64,7 +66,21 @@ protected:
 private:
     void _buildBody();
     void _buildTable(QWidget* parent);
-    void _rebuildKpis(const Json* selectedClass, const Json* selectedSection);
+    // What a reload shows over the shown entries: the KPI figures and, in the timetable view, the
+    // timetable's content. Made on a worker for a whole school's entries.
+    struct Shown {
+        JsonPtr from;
+        std::vector<int> positions;
+        ScheduleKpis kpis;
+        std::optional<TimetableSheet::Content> timetable;
+    };
+    static Shown _makeShown(JsonPtr from, std::vector<int> positions,
+                            const std::optional<Json>& selectedClass,
+                            const std::optional<Json>& selectedSection, bool timetable, const QString& day,
+                            const RecordNames& names);
+    void _show(Shown shown, const ScheduleTabState& tab);
+    void _unwatchShown();
+    void _setKpis();
     void _placeKpis();
     void _rebuildPills(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId);
     void _fillFilters(const std::shared_ptr<const ScheduleChoices>& choices, const Json& selectedClassId,
@@ -92,6 +108,8 @@ private:
     PreparedValue<RecordNames> _names;
     const RecordNames& _shownNames() const { return *_names.value(); }
 
+    // The shown entries being made on a worker; the page shows the ones before until then.
+    QFutureWatcher<std::shared_ptr<Shown>>* _showing = nullptr;
     // The shown entries: positions in the list they are of.
     JsonPtr _shownFrom;
     std::vector<int> _shown;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 TimetableGrid::TimetableGrid(Actions actions, QWidget* parent)
     : QWidget(parent) {
@@ -27,14 +28,26 @@ TimetableGrid::TimetableGrid(Actions actions, QWidget* parent)
 }
 
 void TimetableGrid::setEntries(JsonPtr list, std::vector<int> shown, const QString& dayFilter) {
+    setContent(content(std::move(list), std::move(shown), dayFilter, _names));
+}
+
+TimetableSheet::Content TimetableGrid::content(JsonPtr list, std::vector<int> shown, const QString& dayFilter,
+                                               const RecordNames& names) {
     std::vector<const Json*> pointers;
     pointers.reserve(shown.size());
     for (const int position : shown)
         pointers.push_back(&(*list)[std::size_t(position)]);
-    _days = TimetableLayout::dayColumns(pointers, dayFilter);
-    _rows = TimetableLayout::periodRows(pointers);
+    QStringList days = TimetableLayout::dayColumns(pointers, dayFilter);
+    std::vector<TimetablePeriodRow> rows = TimetableLayout::periodRows(pointers);
+    return TimetableSheet::content(std::move(list), std::move(shown), std::move(days), std::move(rows),
+                                   names);
+}
+
+void TimetableGrid::setContent(TimetableSheet::Content content) {
+    _days = content.days;
+    _rows = content.rows;
     _takeWidth();
-    _table->setContent(std::move(list), std::move(shown), _days, _rows, _names, _compact);
+    _table->setContent(std::move(content), _compact);
     _updateHeight();
 }
 

@@ -27,6 +27,11 @@ public:
     // Shows the shown entries (`list`'s records at `shown`, in the store's order) under the day
     // filter; the list is shared, not copied.
     void setEntries(JsonPtr list, std::vector<int> shown, const QString& dayFilter);
+    // The same, in two steps: the content is made from the lists alone (on a worker thread for a
+    // whole school), then shown.
+    static TimetableSheet::Content content(JsonPtr list, std::vector<int> shown, const QString& dayFilter,
+                                           const RecordNames& names);
+    void setContent(TimetableSheet::Content content);
     // Names of what the entries name by id; used by the next setEntries.
     void setNames(const RecordNames& names) { _names = names; }
     // Fills the given height and scrolls inside it; otherwise as high as its rows.

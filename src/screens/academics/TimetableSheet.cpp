@@ -2,6 +2,7 @@
 
 #include "core/academics/ScheduleFields.h"
 #include "core/utils/DisplayText.h"
+#include "core/utils/PreparedList.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 
@@ -12,6 +13,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -44,26 +46,24 @@ TimetableSheet::TimetableSheet(Actions actions, QWidget* parent)
     _layOut();
 }
 
-void TimetableSheet::setContent(JsonPtr list, std::vector<int> shown, QStringList days,
-                                std::vector<TimetablePeriodRow> rows, const RecordNames& names,
-                                bool compact) {
-    _list = std::move(list);
-    _entries = std::move(shown);
-    _days = std::move(days);
-    _rows = std::move(rows);
-    _compact = compact;
+TimetableSheet::Content TimetableSheet::content(JsonPtr list, std::vector<int> shown, QStringList days,
+                                                std::vector<TimetablePeriodRow> rows,
+                                                const RecordNames& names) {
+    Content c;
+    c.list = std::move(list);
+    c.entries = std::move(shown);
+    c.days = std::move(days);
+    c.rows = std::move(rows);
     std::vector<const Json*> pointers;
-    pointers.reserve(_entries.size());
-    for (const int position : _entries)
-        pointers.push_back(&(*_list)[std::size_t(position)]);
-    _dayCounts = TimetableLayout::dayCounts(pointers, _days);
+    pointers.reserve(c.entries.size());
+    for (const int position : c.entries)
+        pointers.push_back(&(*c.list)[std::size_t(position)]);
+    c.dayCounts = TimetableLayout::dayCounts(pointers, c.days);
 
     // A card per entry and cell it falls in; the texts of an entry are made once.
-    _cells = TimetableLayout::cellEntries(pointers, _days, _rows);
-    _cards.clear();
-    _cardEntry.clear();
-    std::vector<int> cardOfEntry(_entries.size(), -1);
-    for (std::vector<int>& cell : _cells)
+    c.cells = TimetableLayout::cellEntries(pointers, c.days, c.rows);
+    std::vector<int> cardOfEntry(c.entries.size(), -1);
+    for (std::vector<int>& cell : c.cells)
         for (int& slot : cell) {
             const int entry = slot;
             if (cardOfEntry[std::size_t(entry)] < 0) {
@@ -79,12 +79,28 @@ void TimetableSheet::setContent(JsonPtr list, std::vector<int> shown, QStringLis
                 card.room = TimetableLayout::cardRoom(e);
                 card.time = ScheduleFields::timeRange(e);
                 card.active = ScheduleFields::isActive(e);
-                cardOfEntry[std::size_t(entry)] = int(_cards.size());
-                _cards.push_back(std::move(card));
-                _cardEntry.push_back(entry);
+                cardOfEntry[std::size_t(entry)] = int(c.cards.size());
+                c.cards.push_back(std::move(card));
+                c.cardEntry.push_back(entry);
             }
             slot = cardOfEntry[std::size_t(entry)];
         }
+    return c;
+}
+
+void TimetableSheet::setContent(Content content, bool compact) {
+    _list = std::move(content.list);
+    _entries = std::move(content.entries);
+    _days = std::move(content.days);
+    _rows = std::move(content.rows);
+    _dayCounts = std::move(content.dayCounts);
+    _cells = std::move(content.cells);
+    // The last holder of a big card list frees it on a worker.
+    std::vector<Card> oldCards = std::exchange(_cards, std::move(content.cards));
+    if (oldCards.size() >= kPreparedOffThreadFrom)
+        startPrepared([old = std::move(oldCards)]() mutable { old.clear(); });
+    _cardEntry = std::move(content.cardEntry);
+    _compact = compact;
     _hover = {};
     _pressed = {};
     setToolTip(QString());

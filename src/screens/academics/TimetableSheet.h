@@ -38,13 +38,28 @@ public:
         bool active = false;
     };
     enum class Button { edit, remove };
+    // The entries placed in their cells, with the texts of their cards: made from the lists alone,
+    // so a whole school's may be made on a worker thread.
+    struct Content {
+        JsonPtr list;
+        std::vector<int> entries; // positions in list
+        QStringList days;
+        std::vector<TimetablePeriodRow> rows;
+        std::vector<int> dayCounts;
+        // Per cell (row * days + day): the positions in cards of its cards.
+        std::vector<std::vector<int>> cells;
+        std::vector<Card> cards;
+        std::vector<int> cardEntry; // the entry of each card
+    };
+    static Content content(JsonPtr list, std::vector<int> shown, QStringList days,
+                           std::vector<TimetablePeriodRow> rows, const RecordNames& names);
 
     explicit TimetableSheet(Actions actions, QWidget* parent = nullptr);
 
-    // Shows the entries (`list`'s records at `shown`, in that order) in the given columns and rows;
-    // `compact` takes the narrow columns. The list is shared, not copied.
-    void setContent(JsonPtr list, std::vector<int> shown, QStringList days,
-                    std::vector<TimetablePeriodRow> rows, const RecordNames& names, bool compact);
+    // Shows the content (`list`'s records at `shown`, in the given columns and rows); `compact`
+    // takes the narrow columns. The list is shared, not copied; only the heights and places are
+    // worked out here.
+    void setContent(Content content, bool compact);
     void setCompact(bool compact);
 
     // The cards drawn (an entry in two cells counts twice).
