@@ -332,6 +332,57 @@ private Q_SLOTS:
         QCOMPARE(page->printout().rows.size(), std::size_t(6000));
     }
 
+    // A whole school's incomes or expenses: the page lets their keys go while another page is
+    // shown and, back on it, lists the same rows under the search kept, with the same total; a new
+    // search finds through keys made anew.
+    void wholeSchoolEntriesComeBackWhenShownAgain_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("totalLabel");
+        QTest::newRow("income") << QStringLiteral("income") << QStringLiteral("expense")
+                                << QStringLiteral("Total Operational Income: ");
+        QTest::newRow("expense") << QStringLiteral("expense") << QStringLiteral("income")
+                                 << QStringLiteral("Total Operational Expense: ");
+    }
+    void wholeSchoolEntriesComeBackWhenShownAgain() {
+        QFETCH(QString, kind);
+        QFETCH(QString, other);
+        QFETCH(QString, totalLabel);
+        Json entries = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            entries.push_back(Json{{"id", i + 1},
+                                   {"title", i % 1000 == 7 ? "Needle grant" : "Donation"},
+                                   {"reference_number", "REF-" + std::to_string(i)},
+                                   {"transaction_date", "2024-04-01"},
+                                   {"amount", "3.25"}});
+        f.seed(kind == QLatin1String("income") ? "incomes" : "expenses", entries);
+        QVERIFY(f.open(kind));
+        auto* page = f.page<FinanceEntriesPage>();
+        QVERIFY(page);
+        AppErpTable* table = page->entriesTable();
+        QTRY_COMPARE(table->rowCount(), 6000);
+        typeInto(page->searchBox(), QStringLiteral("needle"));
+        QCOMPARE(table->rowCount(), 6);
+        const QString total = page->entriesTotalText();
+        QCOMPARE(total, totalLabel + QStringLiteral("₹19.50"));
+        const QString count = table->countLabel();
+        f.screen->navigateTo(other);
+        QTRY_VERIFY(!page->isVisible());
+        f.screen->navigateTo(kind);
+        QTRY_VERIFY(page->isVisible());
+        QCOMPARE(f.page<FinanceEntriesPage>(), page);
+        QCOMPARE(page->searchBox()->text(), QStringLiteral("needle"));
+        QCOMPARE(table->rowCount(), 6);
+        QCOMPARE(table->sourceRow(5), 5007);
+        QCOMPARE(page->entriesTotalText(), total);
+        QCOMPARE(table->countLabel(), count);
+        page->searchBox()->clear();
+        typeInto(page->searchBox(), QStringLiteral("ref-4321"));
+        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->sourceRow(0), 4321);
+        QCOMPARE(page->entriesTotalText(), totalLabel + QStringLiteral("₹3.25"));
+    }
+
     void incomeFeeCollectionsCard() {
         LocalStorage::setCachedData(QStringLiteral("finance_incomes"),
                                     Json::parse(R"({"incomes":[],"fee_collections":[

@@ -133,12 +133,20 @@ void FinanceEntryIndex::setOnReady(std::function<void()> ready) {
         _keys->setOnReady(_onReady);
 }
 
+void FinanceEntryIndex::releaseWhileHidden(QObject* owner) {
+    _hidingOwner = owner;
+    if (_keys)
+        _keys->releaseWhileHidden(owner);
+}
+
 bool FinanceEntryIndex::setRecords(JsonPtr list, Rows rows) {
     if (!_keys || rows != _rows) {
         _rows = rows;
         _keys = std::make_unique<PreparedValue<Keys>>(
             [rows](const std::vector<JsonPtr>& lists) { return _keysOf(lists.front(), rows); });
         _keys->setOnReady(_onReady);
+        if (_hidingOwner)
+            _keys->releaseWhileHidden(_hidingOwner);
     }
     return _keys->update({list && list->is_array() ? std::move(list) : emptyJsonList()});
 }

@@ -4,6 +4,7 @@
 #include "core/utils/PreparedValue.h"
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
 
     // Called on the owner's thread when the keys of a list made on worker threads are in use.
     void setOnReady(std::function<void()> ready);
+    // Lets a big list's keys go while `owner` (a page) is hidden; they are made again once it is
+    // shown, or at once when asked for before.
+    void releaseWhileHidden(QObject* owner);
     // Prepares the keys of `list` (shared, not copied); answers whether the keys in use changed at once.
     bool setRecords(JsonPtr list, Rows rows);
     // The list the keys in use belong to (select() answers positions in it).
@@ -79,6 +83,7 @@ private:
 
     Rows _rows = Rows::Income;
     std::function<void()> _onReady;
+    QPointer<QObject> _hidingOwner;
     // Made again for another kind of rows.
     std::unique_ptr<PreparedValue<Keys>> _keys;
 };

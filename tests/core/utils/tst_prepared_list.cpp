@@ -445,6 +445,72 @@ private Q_SLOTS:
         Waits::turn();
         QCOMPARE(told, big ? 2 : 0);
     }
+
+    // A page's big value is let go while the page is hidden and made again on a worker when it is
+    // shown (the owner told as for new lists); asked for before, or for new lists given while
+    // hidden, it is never answered with nothing. A value of short lists is kept.
+    void valueReleasedWhileHidden_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("back"); // 0 shown again, 1 asked while hidden, 2 new lists while hidden
+        for (const auto& [name, back] : std::vector<std::pair<const char*, int>>{
+                 {"shown again", 0}, {"asked while hidden", 1}, {"new lists while hidden", 2}}) {
+            QTest::newRow(name) << kBig << back;
+            QTest::newRow(QByteArray(QByteArray(name) + ", short lists").constData())
+                << int(kPreparedOffThreadFrom) - 1 << back;
+        }
+    }
+    void valueReleasedWhileHidden() {
+        QFETCH(int, size);
+        QFETCH(int, back);
+        const bool big = size >= int(kPreparedOffThreadFrom);
+        std::atomic_int made{0};
+        int told = 0;
+        const auto sumOf = [](const JsonPtr& list) {
+            int total = 0;
+            for (const int v : expected(list))
+                total += v;
+            return total;
+        };
+        PreparedValue<int> sum([&made](const std::vector<JsonPtr>& lists) {
+            ++made;
+            int total = 0;
+            for (const Json& element : *lists.front())
+                total += twice(element);
+            return total;
+        });
+        sum.setOnReady([&told] { ++told; });
+        QObject page;
+        sum.releaseWhileHidden(&page);
+        QEvent shown(QEvent::Show);
+        QEvent hidden(QEvent::Hide);
+        QCoreApplication::sendEvent(&page, &shown);
+        const JsonPtr list = numbers(size, 3);
+        sum.update({list});
+        QTRY_VERIFY(!sum.isPreparing());
+        QCOMPARE(*sum.value(), sumOf(list));
+        QCoreApplication::sendEvent(&page, &hidden);
+        drainPreparations();
+        QCOMPARE(sum.hasValueAtHand(), !big); // let go
+        const int madeBefore = made;
+        const int toldBefore = told;
+        JsonPtr now = list;
+        if (back == 0) {
+            QCoreApplication::sendEvent(&page, &shown);
+            if (big)
+                QTRY_COMPARE(told, toldBefore + 1);
+        } else if (back == 2) {
+            now = numbers(size, 40);
+            sum.update({now});
+        }
+        QCOMPARE(*sum.value(), sumOf(now));
+        QCOMPARE(made.load(), madeBefore + (big || back == 2 ? 1 : 0));
+        // Shown once more after all: nothing is made again.
+        QCoreApplication::sendEvent(&page, &shown);
+        drainPreparations();
+        Waits::turn();
+        QCOMPARE(*sum.value(), sumOf(now));
+        QCOMPARE(made.load(), madeBefore + (big || back == 2 ? 1 : 0));
+    }
 };
 
 QTEST_GUILESS_MAIN(PreparedListTest)

@@ -97,6 +97,8 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     // A whole school's keys are made after the page is shown; the rows and totals follow them.
     _index.setOnReady([this] { _applyFilters(); });
     _collections.setOnReady([this] { _applyFilters(); });
+    _index.releaseWhileHidden(this);
+    _collections.releaseWhileHidden(this);
 }
 
 QWidget* FinanceEntriesPage::_buildFilterBar() {
