@@ -89,17 +89,10 @@ TimetableSheet::Content TimetableSheet::content(JsonPtr list, std::vector<int> s
 }
 
 void TimetableSheet::setContent(Content content, bool compact) {
-    _list = std::move(content.list);
-    _entries = std::move(content.entries);
-    _days = std::move(content.days);
-    _rows = std::move(content.rows);
-    _dayCounts = std::move(content.dayCounts);
-    _cells = std::move(content.cells);
     // The last holder of a big card list frees it on a worker.
-    std::vector<Card> oldCards = std::exchange(_cards, std::move(content.cards));
+    std::vector<Card> oldCards = std::exchange(_content, std::move(content)).cards;
     if (oldCards.size() >= kPreparedOffThreadFrom)
         startPrepared([old = std::move(oldCards)]() mutable { old.clear(); });
-    _cardEntry = std::move(content.cardEntry);
     _compact = compact;
     _hover = {};
     _pressed = {};
@@ -138,22 +131,22 @@ void TimetableSheet::_layOut() {
                       kLineSpacing + 1 + kLineSpacing + kButtonHeight + (_compact ? 3 : 4);
     std::vector<int>& heights = _cardHeights;
     heights.clear();
-    heights.reserve(_cards.size());
-    for (const Card& card : _cards)
+    heights.reserve(_content.cards.size());
+    for (const Card& card : _content.cards)
         heights.push_back(fixed + (card.teacher.isEmpty() ? 0 : kLineSpacing + line) +
                           (card.room.isEmpty() ? 0 : kLineSpacing + line));
 
     const int rowHead = 8 + QFontMetrics(fonts.period).height() + 4 +
                         std::max(kIconSize, QFontMetrics(fonts.line).height()) + 8;
-    const int dayCount = int(_days.size());
-    _cardTops.assign(_cells.size(), {});
+    const int dayCount = int(_content.days.size());
+    _cardTops.assign(_content.cells.size(), {});
     _rowHeights.clear();
     int total = _headerHeight;
-    for (int r = 0; r < int(_rows.size()); ++r) {
+    for (int r = 0; r < int(_content.rows.size()); ++r) {
         int rowHeight = std::max(TimetableLayout::minimumCellHeight, rowHead);
         for (int d = 0; d < dayCount; ++d) {
             const std::size_t at = std::size_t(r) * std::size_t(dayCount) + std::size_t(d);
-            const std::vector<int>& cell = _cells[at];
+            const std::vector<int>& cell = _content.cells[at];
             std::vector<int>& tops = _cardTops[at];
             tops.reserve(cell.size());
             int y = pad;
@@ -176,7 +169,7 @@ void TimetableSheet::_layOut() {
 void TimetableSheet::_place() {
     const int periodWidth = _periodWidth();
     const int dayWidth = _dayWidth();
-    const int dayCount = int(_days.size());
+    const int dayCount = int(_content.days.size());
     const int spare = std::max(0, width() - 1 - periodWidth - dayWidth * dayCount);
     _columnEdges.assign(1, 0);
     _columnEdges.push_back(periodWidth);
@@ -219,7 +212,7 @@ bool TimetableSheet::event(QEvent* event) {
 }
 
 const std::vector<int>& TimetableSheet::_cell(int row, int day) const {
-    return _cells[std::size_t(row) * std::size_t(_days.size()) + std::size_t(day)];
+    return _content.cells[std::size_t(row) * std::size_t(_content.days.size()) + std::size_t(day)];
 }
 
 QRect TimetableSheet::_cellRect(int row, int day) const {
@@ -230,8 +223,8 @@ QRect TimetableSheet::_cellRect(int row, int day) const {
 QRect TimetableSheet::_cardRect(int row, int day, int slot) const {
     const int pad = _pad();
     const QRect cell = _cellRect(row, day);
-    const std::size_t at = std::size_t(row) * std::size_t(_days.size()) + std::size_t(day);
-    const int card = _cells[at][std::size_t(slot)];
+    const std::size_t at = std::size_t(row) * std::size_t(_content.days.size()) + std::size_t(day);
+    const int card = _content.cells[at][std::size_t(slot)];
     return QRect(cell.left() + pad, cell.top() + _cardTops[at][std::size_t(slot)], cell.width() - 2 * pad,
                  _cardHeights[std::size_t(card)]);
 }
@@ -251,12 +244,12 @@ QRect TimetableSheet::_buttonRect(const QRect& card, Button button) const {
 }
 
 bool TimetableSheet::_findCard(const QString& entryId, int& row, int& day, int& slot) const {
-    const int dayCount = int(_days.size());
-    for (int r = 0; r < int(_rows.size()); ++r)
+    const int dayCount = int(_content.days.size());
+    for (int r = 0; r < int(_content.rows.size()); ++r)
         for (int d = 0; d < dayCount; ++d) {
             const std::vector<int>& cell = _cell(r, d);
             for (std::size_t s = 0; s < cell.size(); ++s)
-                if (_cards[std::size_t(cell[s])].entryId == entryId) {
+                if (_content.cards[std::size_t(cell[s])].entryId == entryId) {
                     row = r;
                     day = d;
                     slot = int(s);
@@ -267,7 +260,7 @@ bool TimetableSheet::_findCard(const QString& entryId, int& row, int& day, int& 
 }
 
 const TimetableSheet::Card* TimetableSheet::card(const QString& entryId) const {
-    for (const Card& card : _cards)
+    for (const Card& card : _content.cards)
         if (card.entryId == entryId)
             return &card;
     return nullptr;
@@ -283,14 +276,14 @@ QRect TimetableSheet::buttonRect(const QString& entryId, Button button) const {
 }
 
 QRect TimetableSheet::addRect(const QString& day, int row) const {
-    const int d = int(_days.indexOf(day));
-    if (d < 0 || row < 0 || row >= int(_rows.size()) || !_cell(row, d).empty())
+    const int d = int(_content.days.indexOf(day));
+    if (d < 0 || row < 0 || row >= int(_content.rows.size()) || !_cell(row, d).empty())
         return {};
     return _addRect(row, d);
 }
 
 QRect TimetableSheet::dayHeaderRect(const QString& day) const {
-    const int d = int(_days.indexOf(day));
+    const int d = int(_content.days.indexOf(day));
     if (d < 0)
         return {};
     return QRect(QPoint(_columnLeft(d + 1), 0), QPoint(_columnRight(d + 1), _headerHeight));
@@ -298,13 +291,13 @@ QRect TimetableSheet::dayHeaderRect(const QString& day) const {
 
 TimetableSheet::Hit TimetableSheet::_hitAt(const QPoint& point) const {
     Hit hit;
-    if (point.y() < _headerHeight || _rows.empty())
+    if (point.y() < _headerHeight || _content.rows.empty())
         return hit;
     const auto rowAt = std::upper_bound(_rowTops.begin(), _rowTops.end(), point.y());
     const auto columnAt = std::upper_bound(_columnEdges.begin(), _columnEdges.end(), point.x());
     const int row = int(rowAt - _rowTops.begin()) - 1;
     const int column = int(columnAt - _columnEdges.begin()) - 1;
-    if (row < 0 || row >= int(_rows.size()) || column < 1 || column > int(_days.size()))
+    if (row < 0 || row >= int(_content.rows.size()) || column < 1 || column > int(_content.days.size()))
         return hit;
     const int day = column - 1;
     const std::vector<int>& cell = _cell(row, day);
@@ -313,7 +306,8 @@ TimetableSheet::Hit TimetableSheet::_hitAt(const QPoint& point) const {
             hit = {row, day, -1, Part::add};
         return hit;
     }
-    const std::vector<int>& tops = _cardTops[std::size_t(row) * std::size_t(_days.size()) + std::size_t(day)];
+    const std::vector<int>& tops =
+        _cardTops[std::size_t(row) * std::size_t(_content.days.size()) + std::size_t(day)];
     const int y = point.y() - _rowTops[std::size_t(row)];
     const auto slotAt = std::upper_bound(tops.begin(), tops.end(), y);
     if (slotAt == tops.begin())
@@ -352,7 +346,7 @@ void TimetableSheet::_setHover(const Hit& hit) {
     else if (hit.part == Part::remove)
         tip = QStringLiteral("Delete Record");
     else if (hit.part == Part::card) {
-        const Card& card = _cards[std::size_t(_cell(hit.row, hit.day)[std::size_t(hit.slot)])];
+        const Card& card = _content.cards[std::size_t(_cell(hit.row, hit.day)[std::size_t(hit.slot)])];
         QStringList lines{card.subject + QStringLiteral(" (") + card.section + u')'};
         for (const QString& line : {card.teacher, card.room, card.time})
             if (!line.isEmpty())
@@ -388,14 +382,15 @@ void TimetableSheet::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (pressed.part == Part::add) {
         // Copies: the action may show other content here.
-        const QString day = _days.at(pressed.day);
-        const TimetablePeriodRow row = _rows[std::size_t(pressed.row)];
+        const QString day = _content.days.at(pressed.day);
+        const TimetablePeriodRow row = _content.rows[std::size_t(pressed.row)];
         if (_actions.add)
             _actions.add(day, row);
         return;
     }
     const int card = _cell(pressed.row, pressed.day)[std::size_t(pressed.slot)];
-    const Json entry = (*_list)[std::size_t(_entries[std::size_t(_cardEntry[std::size_t(card)])])];
+    const Json entry =
+        (*_content.list)[std::size_t(_content.entries[std::size_t(_content.cardEntry[std::size_t(card)])])];
     const auto& action = pressed.part == Part::edit ? _actions.edit : _actions.remove;
     if (action)
         action(entry);
@@ -410,7 +405,7 @@ void TimetableSheet::paintEvent(QPaintEvent* event) {
     // Only the rows in the exposed part.
     const auto first = std::upper_bound(_rowTops.begin(), _rowTops.end(), exposed.top());
     for (int r = std::max(0, int(first - _rowTops.begin()) - 1);
-         r < int(_rows.size()) && _rowTops[std::size_t(r)] <= exposed.bottom(); ++r)
+         r < int(_content.rows.size()) && _rowTops[std::size_t(r)] <= exposed.bottom(); ++r)
         _paintRow(painter, r, exposed);
 }
 
@@ -433,17 +428,18 @@ void TimetableSheet::_paintHeader(QPainter& painter, const QRect& exposed) const
     }
     const QFontMetrics dayMetrics(fonts.day);
     const QFontMetrics countMetrics(fonts.count);
-    for (int d = 0; d < int(_days.size()); ++d) {
-        const QRect rect = dayHeaderRect(_days.at(d));
+    for (int d = 0; d < int(_content.days.size()); ++d) {
+        const QRect rect = dayHeaderRect(_content.days.at(d));
         if (!rect.intersects(exposed))
             continue;
         headCell(rect);
         const QRect inner = rect.adjusted(headerPad, 8, -headerPad, -8);
         painter.setFont(fonts.day);
         painter.setPen(AppTheme::token(QStringLiteral("text")));
-        drawLine(painter, QRect(inner.left(), inner.top(), inner.width(), dayMetrics.height()), _days.at(d),
-                 Qt::AlignHCenter | Qt::AlignVCenter);
-        const QString count = QString::number(_dayCounts[std::size_t(d)]) + QStringLiteral(" Periods");
+        drawLine(painter, QRect(inner.left(), inner.top(), inner.width(), dayMetrics.height()),
+                 _content.days.at(d), Qt::AlignHCenter | Qt::AlignVCenter);
+        const QString count =
+            QString::number(_content.dayCounts[std::size_t(d)]) + QStringLiteral(" Periods");
         const int pillWidth = std::min(inner.width(), countMetrics.horizontalAdvance(count) + 16);
         const QRect pill(inner.center().x() - pillWidth / 2, inner.top() + dayMetrics.height() + 4, pillWidth,
                          countMetrics.height() + 2);
@@ -462,7 +458,7 @@ void TimetableSheet::_paintHeader(QPainter& painter, const QRect& exposed) const
 void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed) const {
     const Fonts& fonts = _fonts;
     const QColor line = color(AppColors::slate200);
-    const TimetablePeriodRow& period = _rows[std::size_t(row)];
+    const TimetablePeriodRow& period = _content.rows[std::size_t(row)];
     const QRect head(QPoint(0, _rowTops[std::size_t(row)]),
                      QPoint(_columnRight(0), _rowTops[std::size_t(row) + 1]));
     if (head.intersects(exposed)) {
@@ -485,7 +481,7 @@ void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed)
         drawLine(painter, time.adjusted(kIconSize + 4, 0, 0, 0), period.formatted,
                  Qt::AlignLeft | Qt::AlignVCenter);
     }
-    for (int d = 0; d < int(_days.size()); ++d) {
+    for (int d = 0; d < int(_content.days.size()); ++d) {
         const QRect cell = _cellRect(row, d);
         if (!cell.intersects(exposed))
             continue;
@@ -499,14 +495,14 @@ void TimetableSheet::_paintRow(QPainter& painter, int row, const QRect& exposed)
         }
         // Only the cards in the exposed part.
         const std::vector<int>& tops =
-            _cardTops[std::size_t(row) * std::size_t(_days.size()) + std::size_t(d)];
+            _cardTops[std::size_t(row) * std::size_t(_content.days.size()) + std::size_t(d)];
         const int from = exposed.top() - cell.top();
         auto it = std::upper_bound(tops.begin(), tops.end(), from);
         int slot = std::max(0, int(it - tops.begin()) - 1);
         for (; slot < int(cards.size()) && cell.top() + tops[std::size_t(slot)] <= exposed.bottom(); ++slot) {
             const QRect rect = _cardRect(row, d, slot);
             const bool hovered = _hover.row == row && _hover.day == d && _hover.slot == slot;
-            _paintCard(painter, rect, _cards[std::size_t(cards[std::size_t(slot)])], hovered);
+            _paintCard(painter, rect, _content.cards[std::size_t(cards[std::size_t(slot)])], hovered);
         }
     }
 }

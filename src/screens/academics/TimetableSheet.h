@@ -63,7 +63,7 @@ public:
     void setCompact(bool compact);
 
     // The cards drawn (an entry in two cells counts twice).
-    int cardCount() const { return int(_cards.size()); }
+    int cardCount() const { return int(_content.cards.size()); }
     // The first card of the entry with that id; null when none is drawn.
     const Card* card(const QString& entryId) const;
     // Where things are drawn, in the sheet's coordinates; empty when not drawn.
@@ -135,16 +135,9 @@ private:
     void _paintAdd(QPainter& painter, const QRect& rect, bool hovered) const;
 
     Actions _actions;
-    JsonPtr _list;
-    std::vector<int> _entries; // positions in _list
-    QStringList _days;
-    std::vector<TimetablePeriodRow> _rows;
-    std::vector<int> _dayCounts;
-    // Per cell (row * days + day): the positions in _cards of its cards, and their tops in the cell.
-    std::vector<std::vector<int>> _cells;
+    Content _content;
+    // Per cell (row * days + day): the tops in the cell of its cards.
     std::vector<std::vector<int>> _cardTops;
-    std::vector<Card> _cards;
-    std::vector<int> _cardEntry;  // the entry of each card
     std::vector<int> _rowHeights; // as the cards need
     std::vector<int> _rowTops;    // the top of each row, and the bottom of the last
     std::vector<int> _columnEdges;
