@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+// The server's own JSON type, not the client's.
+namespace devtest {
 using dev::Json;
 using dev::text;
 
@@ -1032,5 +1034,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServer)
+} // namespace devtest
+
+QTEST_GUILESS_MAIN(devtest::TestDevServer)
 #include "tst_dev_server.moc"

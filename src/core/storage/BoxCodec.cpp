@@ -456,7 +456,8 @@ private:
         auto& object = out.get_ref<Json::object_t&>();
         // ordered_map is a vector of pairs; append directly and only look for a repeated key when
         // one could exist (keys are unique in what this client writes).
-        auto& entries = static_cast<std::vector<Json::object_t::value_type>&>(object);
+        auto& entries =
+            static_cast<std::vector<Json::object_t::value_type, Json::object_t::allocator_type>&>(object);
         entries.reserve(_grant(n, kMinMapEntrySize));
         // Keys are unique in what this client writes; a repeated key still replaces the earlier
         // value. Records are small, so a linear look-up beats a hash here; big maps use a hash.

@@ -1,0 +1,228 @@
+#include "core/json/JsonNodePool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kClassCount = 4;
+// Blocks move between threads in chains of this many, so the shared lock is taken once per chain.
+constexpr std::size_t kChainBlocks = 512;
+// Each thread carves new blocks out of slabs of this size; pages are touched only as blocks are.
+constexpr std::size_t kSlabBytes = 256 * 1024;
+
+int classOf(std::size_t bytes) {
+    switch (bytes) {
+    case 16:
+        return 0;
+    case 24:
+        return 1;
+    case 32:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+// A singly linked run of free blocks of one size.
+struct Chain {
+    FreeBlock* head = nullptr;
+    std::size_t count = 0;
+
+    void push(void* block) {
+        auto* free = static_cast<FreeBlock*>(block);
+        free->next = head;
+        head = free;
+        ++count;
+    }
+    void* pop() {
+        FreeBlock* block = head;
+        head = block->next;
+        --count;
+        return block;
+    }
+};
+
+struct ThreadCache;
+
+// What all threads share: chains of free blocks handed over by threads, and the figures.
+class SharedPool {
+public:
+    bool take(int sizeClass, Chain& into) {
+        // While trees are built nothing has been freed: no lock for every block then.
+        if (_chainCount[sizeClass].load(std::memory_order_relaxed) == 0)
+            return false;
+        const std::lock_guard lock(_mutex);
+        std::vector<Chain>& chains = _chains[sizeClass];
+        if (chains.empty())
+            return false;
+        into = chains.back();
+        chains.pop_back();
+        _chainCount[sizeClass].store(chains.size(), std::memory_order_relaxed);
+        return true;
+    }
+    void give(int sizeClass, const Chain& chain) {
+        if (chain.count == 0)
+            return;
+        const std::lock_guard lock(_mutex);
+        _chains[sizeClass].push_back(chain);
+        _chainCount[sizeClass].store(_chains[sizeClass].size(), std::memory_order_relaxed);
+    }
+
+    void* newSlab() {
+        _reserved.fetch_add(kSlabBytes, std::memory_order_relaxed);
+        return ::operator new(kSlabBytes);
+    }
+
+    void enroll(ThreadCache* cache) {
+        const std::lock_guard lock(_mutex);
+        _threads.push_back(cache);
+    }
+    void leave(ThreadCache* cache, std::ptrdiff_t inUse) {
+        const std::lock_guard lock(_mutex);
+        _threads.erase(std::find(_threads.begin(), _threads.end(), cache));
+        _retiredInUse += inUse;
+    }
+    // Blocks handed out or taken back after a thread's cache is gone.
+    void countRetired(std::ptrdiff_t change) {
+        const std::lock_guard lock(_mutex);
+        _retiredInUse += change;
+    }
+
+    JsonNodePool::Figures figures();
+
+private:
+    std::mutex _mutex;
+    std::vector<Chain> _chains[kClassCount];
+    std::atomic<std::size_t> _chainCount[kClassCount] = {};
+    std::vector<ThreadCache*> _threads;
+    std::ptrdiff_t _retiredInUse = 0;
+    std::atomic<std::size_t> _reserved{0};
+};
+
+SharedPool& shared() {
+    // Never destroyed: trees may be freed by static destructors and by threads ending after main().
+    static SharedPool* pool = new SharedPool;
+    return *pool;
+}
+
+// One thread's free blocks and the rest of its slab. Blocks freed here go to `free`; once it holds a
+// chain's worth it becomes `spare`, and a spare already there goes to the shared pool.
+struct ThreadCache {
+    Chain free[kClassCount];
+    Chain spare[kClassCount];
+    char* slab = nullptr;
+    char* slabEnd = nullptr;
+    // Blocks this thread handed out less those it took back (others' blocks too).
+    std::atomic<std::ptrdiff_t> inUse{0};
+
+    void* allocate(std::size_t bytes) {
+        const int sizeClass = classOf(bytes);
+        Chain& chain = free[sizeClass];
+        if (chain.count == 0) {
+            if (spare[sizeClass].count > 0)
+                std::swap(chain, spare[sizeClass]);
+            else
+                shared().take(sizeClass, chain);
+        }
+        countInUse(1);
+        if (chain.count > 0)
+            return chain.pop();
+        if (static_cast<std::size_t>(slabEnd - slab) < bytes) {
+            slab = static_cast<char*>(shared().newSlab());
+            slabEnd = slab + kSlabBytes;
+        }
+        void* block = slab;
+        slab += bytes;
+        return block;
+    }
+
+    void deallocate(void* block, std::size_t bytes) {
+        const int sizeClass = classOf(bytes);
+        Chain& chain = free[sizeClass];
+        chain.push(block);
+        countInUse(-1);
+        if (chain.count < kChainBlocks)
+            return;
+        shared().give(sizeClass, spare[sizeClass]);
+        spare[sizeClass] = chain;
+        chain = Chain{};
+    }
+
+    void countInUse(std::ptrdiff_t change) {
+        inUse.store(inUse.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
+    }
+};
+
+JsonNodePool::Figures SharedPool::figures() {
+    const std::lock_guard lock(_mutex);
+    std::ptrdiff_t inUse = _retiredInUse;
+    for (const ThreadCache* cache : _threads)
+        inUse += cache->inUse.load(std::memory_order_relaxed);
+    return {_reserved.load(std::memory_order_relaxed), static_cast<std::size_t>(std::max<std::ptrdiff_t>(inUse, 0))};
+}
+
+// The library is linked, never loaded later, so its thread-locals can be reached without a call.
+thread_local ThreadCache* tCache __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local bool tCacheGone __attribute__((tls_model("initial-exec"))) = false;
+
+struct CacheOwner {
+    ThreadCache cache;
+
+    CacheOwner() { shared().enroll(&cache); }
+    ~CacheOwner() {
+        tCache = nullptr;
+        tCacheGone = true;
+        for (int sizeClass = 0; sizeClass < kClassCount; ++sizeClass) {
+            shared().give(sizeClass, cache.free[sizeClass]);
+            shared().give(sizeClass, cache.spare[sizeClass]);
+        }
+        shared().leave(&cache, cache.inUse.load(std::memory_order_relaxed));
+    }
+};
+
+// This thread's cache; none once it has been destroyed (while the thread ends).
+ThreadCache* threadCache() {
+    if (tCache != nullptr)
+        return tCache;
+    if (tCacheGone)
+        return nullptr;
+    thread_local CacheOwner owner;
+    tCache = &owner.cache;
+    return tCache;
+}
+
+} // namespace
+
+namespace JsonNodePool {
+
+void* allocate(std::size_t bytes) {
+    if (ThreadCache* cache = threadCache())
+        return cache->allocate(bytes);
+    shared().countRetired(1);
+    return ::operator new(bytes); // freed into the pool like any block
+}
+
+void deallocate(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr)
+        return;
+    if (ThreadCache* cache = threadCache()) {
+        cache->deallocate(block, bytes);
+        return;
+    }
+    Chain one;
+    one.push(block);
+    shared().give(classOf(bytes), one);
+    shared().countRetired(-1);
+}
+
+Figures figures() { return shared().figures(); }
+
+} // namespace JsonNodePool

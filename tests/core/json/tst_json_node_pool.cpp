@@ -1,0 +1,103 @@
+#include "core/json/Json.h"
+
+#include <QTest>
+
+#include <string>
+#include <thread>
+
+namespace {
+
+// Records with every pooled part: object and string holders, one-element lists and objects.
+Json recordList(int count) {
+    Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list.push_back(Json{{"id", i},
+                            {"name", "Student " + std::to_string(i)},
+                            {"note", std::string(40, static_cast<char>('a' + i % 26))},
+                            {"tags", Json::array({"x"})},
+                            {"one", Json{{"k", i}}}});
+    return list;
+}
+
+template <typename Work> void onThreadOfItsOwn(Work work) {
+    std::thread thread(work);
+    thread.join();
+}
+
+void skipWithoutPool() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("built with AddressSanitizer: JSON trees take their memory from the standard allocator");
+#endif
+}
+
+} // namespace
+
+class TestJsonNodePool final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A tree built on one thread and freed on another keeps its values, and every block comes back.
+    void treesCrossThreads_data() {
+        QTest::addColumn<bool>("builtHere");
+        QTest::addColumn<bool>("freedHere");
+        QTest::newRow("built on a thread, freed here") << false << true;
+        QTest::newRow("built here, freed on a thread") << true << false;
+        QTest::newRow("built and freed on threads of their own") << false << false;
+    }
+    void treesCrossThreads() {
+        QFETCH(bool, builtHere);
+        QFETCH(bool, freedHere);
+        const std::string expected = recordList(3000).dump();
+        const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
+
+        auto tree = std::make_unique<Json>();
+        const auto build = [&] { *tree = recordList(3000); };
+        builtHere ? build() : onThreadOfItsOwn(build);
+        QCOMPARE(tree->dump(), expected);
+        const auto free = [&] { tree.reset(); };
+        freedHere ? free() : onThreadOfItsOwn(free);
+
+        QCOMPARE(JsonNodePool::figures().blocksInUse, inUseBefore);
+    }
+
+    // Blocks freed by threads that have ended serve the next trees: building and freeing the same
+    // tree again and again takes no more memory than the first time.
+    void freedBlocksServeAgain() {
+        skipWithoutPool();
+        const auto buildAndFree = [] {
+            onThreadOfItsOwn([] {
+                Json built = recordList(20000);
+                onThreadOfItsOwn([&] { built = Json(); });
+            });
+        };
+        buildAndFree();
+        const std::size_t reservedAfterFirst = JsonNodePool::figures().reservedBytes;
+        QVERIFY(reservedAfterFirst > 0);
+        for (int round = 0; round < 5; ++round)
+            buildAndFree();
+        // A thread's unused slab end is all a round may leave behind.
+        QVERIFY2(JsonNodePool::figures().reservedBytes <= reservedAfterFirst + 256 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes after the first round, %2 after six")
+                                .arg(reservedAfterFirst)
+                                .arg(JsonNodePool::figures().reservedBytes)));
+    }
+
+    // A thread-local tree is freed after the thread's own cache of blocks is gone: its blocks go
+    // straight back to the pool.
+    void freedAfterTheThreadsCacheIsGone() {
+        skipWithoutPool();
+        const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
+        onThreadOfItsOwn([] {
+            // Made before the pool's cache of this thread, so destroyed after it.
+            thread_local Json late;
+            late = recordList(100);
+        });
+        QCOMPARE(JsonNodePool::figures().blocksInUse, inUseBefore);
+        Json again = recordList(100);
+        QCOMPARE(again.size(), std::size_t(100));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonNodePool)
+#include "tst_json_node_pool.moc"
