@@ -1109,10 +1109,14 @@ private Q_SLOTS:
     }
 
     void moduleRefreshByPrefix() {
+        QSignalSpy changed(engine.get(), &StoreEngine::changed);
         engine->triggerModuleRefresh("fee_durations");
         engine->triggerModuleRefresh("finance_accounts");
         QTRY_COMPARE(f.server().requestCount(), 11);
         QCOMPARE(f.server().requests().first().path, QStringLiteral("/fees/structures"));
+        // The answers are read after the server saw the requests: the refresh ends with its
+        // notices (the lists', the module's, its own), so none of it reaches the next test.
+        QTRY_COMPARE(changed.count(), 3);
     }
 
     void storeNotifiesWithTheSyncService() {

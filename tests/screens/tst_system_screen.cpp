@@ -262,7 +262,8 @@ private Q_SLOTS:
                  how == QLatin1String("server down"));
         QCOMPARE(edit("city")->text(), QString("Udaipur"));
         QVERIFY(f.screen->state().hasUnsavedEdits());
-        QVERIFY(settings()->saveButton()->isEnabled());
+        // The toast comes with the state; the page shows it on a later turn of the event loop.
+        QTRY_VERIFY(settings()->saveButton()->isEnabled());
     }
 
     // Until a load has read the whole settings, both save buttons are off, the reason is shown and
@@ -426,7 +427,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.toast().isEmpty());
         QCOMPARE(f.toastIsError(), refused);
         QCOMPARE(f.screen->state().form.flag(key), refused ? before : !before);
-        QCOMPARE(toggle->isChecked(), refused ? before : !before);
+        // The toast comes with the state; the page shows it on a later turn of the event loop.
+        QTRY_COMPARE(toggle->isChecked(), refused ? before : !before);
         QCOMPARE(toggle->text(), word(refused ? before : !before));
         QVERIFY(!f.screen->state().hasUnsavedEdits());
         QCOMPARE(posts("/system/settings"), 0);
