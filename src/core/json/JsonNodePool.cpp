@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +15,7 @@ constexpr int kClassCount = 4;
 constexpr std::size_t kChainBlocks = 512;
 // Each thread carves new blocks out of slabs of this size; pages are touched only as blocks are.
 constexpr std::size_t kSlabBytes = 256 * 1024;
+constexpr std::size_t kSmallestBlock = 16;
 
 int classOf(std::size_t bytes) {
     switch (bytes) {
@@ -76,9 +79,28 @@ public:
         _chainCount[sizeClass].store(_chains[sizeClass].size(), std::memory_order_relaxed);
     }
 
-    void* newSlab() {
+    // Room for new blocks: what an ended thread left of its slab, or a new slab.
+    void takeRoom(char*& begin, char*& end) {
+        if (_roomCount.load(std::memory_order_relaxed) > 0) {
+            const std::lock_guard lock(_mutex);
+            if (!_rooms.empty()) {
+                std::tie(begin, end) = _rooms.back();
+                _rooms.pop_back();
+                _roomCount.store(_rooms.size(), std::memory_order_relaxed);
+                return;
+            }
+        }
         _reserved.fetch_add(kSlabBytes, std::memory_order_relaxed);
-        return ::operator new(kSlabBytes);
+        begin = static_cast<char*>(::operator new(kSlabBytes));
+        end = begin + kSlabBytes;
+    }
+    // What an ending thread has not used of its slab, for the next thread.
+    void giveRoom(char* begin, char* end) {
+        if (static_cast<std::size_t>(end - begin) < kSmallestBlock)
+            return;
+        const std::lock_guard lock(_mutex);
+        _rooms.emplace_back(begin, end);
+        _roomCount.store(_rooms.size(), std::memory_order_relaxed);
     }
 
     void enroll(ThreadCache* cache) {
@@ -102,6 +124,8 @@ private:
     std::mutex _mutex;
     std::vector<Chain> _chains[kClassCount];
     std::atomic<std::size_t> _chainCount[kClassCount] = {};
+    std::vector<std::pair<char*, char*>> _rooms;
+    std::atomic<std::size_t> _roomCount{0};
     std::vector<ThreadCache*> _threads;
     std::ptrdiff_t _retiredInUse = 0;
     std::atomic<std::size_t> _reserved{0};
@@ -135,10 +159,8 @@ struct ThreadCache {
         countInUse(1);
         if (chain.count > 0)
             return chain.pop();
-        if (static_cast<std::size_t>(slabEnd - slab) < bytes) {
-            slab = static_cast<char*>(shared().newSlab());
-            slabEnd = slab + kSlabBytes;
-        }
+        while (static_cast<std::size_t>(slabEnd - slab) < bytes)
+            shared().takeRoom(slab, slabEnd);
         void* block = slab;
         slab += bytes;
         return block;
@@ -166,7 +188,8 @@ JsonNodePool::Figures SharedPool::figures() {
     std::ptrdiff_t inUse = _retiredInUse;
     for (const ThreadCache* cache : _threads)
         inUse += cache->inUse.load(std::memory_order_relaxed);
-    return {_reserved.load(std::memory_order_relaxed), static_cast<std::size_t>(std::max<std::ptrdiff_t>(inUse, 0))};
+    return {_reserved.load(std::memory_order_relaxed),
+            static_cast<std::size_t>(std::max<std::ptrdiff_t>(inUse, 0))};
 }
 
 // The library is linked, never loaded later, so its thread-locals can be reached without a call.
@@ -184,6 +207,7 @@ struct CacheOwner {
             shared().give(sizeClass, cache.free[sizeClass]);
             shared().give(sizeClass, cache.spare[sizeClass]);
         }
+        shared().giveRoom(cache.slab, cache.slabEnd);
         shared().leave(&cache, cache.inUse.load(std::memory_order_relaxed));
     }
 };
@@ -223,6 +247,8 @@ void deallocate(void* block, std::size_t bytes) noexcept {
     shared().countRetired(-1);
 }
 
-Figures figures() { return shared().figures(); }
+Figures figures() {
+    return shared().figures();
+}
 
 } // namespace JsonNodePool

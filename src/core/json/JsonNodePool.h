@@ -11,7 +11,9 @@
 namespace JsonNodePool {
 
 // Whether blocks of `bytes` come from the pool.
-constexpr bool pools(std::size_t bytes) { return bytes == 16 || bytes == 24 || bytes == 32 || bytes == 48; }
+constexpr bool pools(std::size_t bytes) {
+    return bytes == 16 || bytes == 24 || bytes == 32 || bytes == 48;
+}
 
 // A block of `bytes` (one of the pooled sizes), aligned to 8.
 void* allocate(std::size_t bytes);

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +38,20 @@ class TestJsonNodePool final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A thread that ends leaves what it has not used of its memory to the next: threads that each
+    // keep a few blocks take no new memory each. First, while the pool holds no freed blocks.
+    void endedThreadsLeaveTheirRoom() {
+        skipWithoutPool();
+        std::vector<Json> kept(20);
+        onThreadOfItsOwn([&] { kept[0] = Json::array({"first"}); });
+        const std::size_t reservedAfterFirst = JsonNodePool::figures().reservedBytes;
+        for (std::size_t i = 1; i < kept.size(); ++i)
+            onThreadOfItsOwn([&] { kept[i] = Json::array({"next"}); });
+        QCOMPARE(JsonNodePool::figures().reservedBytes, reservedAfterFirst);
+        for (std::size_t i = 1; i < kept.size(); ++i)
+            QCOMPARE(kept[i], Json::array({"next"}));
+    }
+
     // A tree built on one thread and freed on another keeps its values, and every block comes back.
     void treesCrossThreads_data() {
         QTest::addColumn<bool>("builtHere");
@@ -76,11 +91,7 @@ private Q_SLOTS:
         QVERIFY(reservedAfterFirst > 0);
         for (int round = 0; round < 5; ++round)
             buildAndFree();
-        // A thread's unused slab end is all a round may leave behind.
-        QVERIFY2(JsonNodePool::figures().reservedBytes <= reservedAfterFirst + 256 * 1024,
-                 qPrintable(QStringLiteral("%1 bytes after the first round, %2 after six")
-                                .arg(reservedAfterFirst)
-                                .arg(JsonNodePool::figures().reservedBytes)));
+        QCOMPARE(JsonNodePool::figures().reservedBytes, reservedAfterFirst);
     }
 
     // A thread-local tree is freed after the thread's own cache of blocks is gone: its blocks go
