@@ -4,7 +4,7 @@
 #include <memory>
 
 // Memory for the small fixed-size parts of JSON trees: the holder of each string, object and list
-// value and the one-element member and element buffers. A whole school's trees hold millions of
+// value and member and element buffers of up to 48 bytes. A whole school's trees hold millions of
 // them; from the general allocator each costs its size rounded up to 16 bytes plus an 8-byte header
 // (a 32-byte string holder takes 48), here exactly its size. Blocks freed on any thread are used
 // again by any thread; the pool keeps its memory for the next trees and never hands it back.
