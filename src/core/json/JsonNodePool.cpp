@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <sanitizer/asan_interface.h>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -34,19 +35,31 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Built with AddressSanitizer, a block is open only while handed out: free blocks and the slab's
+// uncarved rest are poisoned, so a read of a freed tree part is reported. Elsewhere these do nothing.
+void* handOut(void* block, std::size_t bytes) {
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    return block;
+}
+void closeOff(void* block, std::size_t bytes) {
+    ASAN_POISON_MEMORY_REGION(block, bytes);
+}
+
 // A singly linked run of free blocks of one size.
 struct Chain {
     FreeBlock* head = nullptr;
     std::size_t count = 0;
 
-    void push(void* block) {
+    // `block` (of `bytes`) is closed off once it holds the link.
+    void push(void* block, std::size_t bytes) {
         auto* free = static_cast<FreeBlock*>(block);
         free->next = head;
         head = free;
         ++count;
+        closeOff(block, bytes);
     }
-    void* pop() {
-        FreeBlock* block = head;
+    void* pop(std::size_t bytes) {
+        FreeBlock* block = static_cast<FreeBlock*>(handOut(head, bytes));
         head = block->next;
         --count;
         return block;
@@ -92,6 +105,7 @@ public:
         }
         _reserved.fetch_add(kSlabBytes, std::memory_order_relaxed);
         begin = static_cast<char*>(::operator new(kSlabBytes));
+        closeOff(begin, kSlabBytes);
         end = begin + kSlabBytes;
     }
     // What an ending thread has not used of its slab, for the next thread.
@@ -158,18 +172,18 @@ struct ThreadCache {
         }
         countInUse(1);
         if (chain.count > 0)
-            return chain.pop();
+            return chain.pop(bytes);
         while (static_cast<std::size_t>(slabEnd - slab) < bytes)
             shared().takeRoom(slab, slabEnd);
         void* block = slab;
         slab += bytes;
-        return block;
+        return handOut(block, bytes);
     }
 
     void deallocate(void* block, std::size_t bytes) {
         const int sizeClass = classOf(bytes);
         Chain& chain = free[sizeClass];
-        chain.push(block);
+        chain.push(block, bytes);
         countInUse(-1);
         if (chain.count < kChainBlocks)
             return;
@@ -242,7 +256,7 @@ void deallocate(void* block, std::size_t bytes) noexcept {
         return;
     }
     Chain one;
-    one.push(block);
+    one.push(block, bytes);
     shared().give(classOf(bytes), one);
     shared().countRetired(-1);
 }

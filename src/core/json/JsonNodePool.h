@@ -8,6 +8,8 @@
 // them; from the general allocator each costs its size rounded up to 16 bytes plus an 8-byte header
 // (a 32-byte string holder takes 48), here exactly its size. Blocks freed on any thread are used
 // again by any thread; the pool keeps its memory for the next trees and never hands it back.
+// Built with AddressSanitizer, free blocks are poisoned, so the sanitizer still reports a read of a
+// freed part.
 namespace JsonNodePool {
 
 // Whether blocks of `bytes` come from the pool.
@@ -30,8 +32,7 @@ Figures figures();
 } // namespace JsonNodePool
 
 // The allocator of the JSON value type: pooled sizes from JsonNodePool, the rest from the standard
-// allocator. Built with AddressSanitizer, everything comes from the standard allocator so that the
-// sanitizer sees each block.
+// allocator.
 template <typename T> struct JsonAllocator {
     using value_type = T;
 
@@ -54,11 +55,6 @@ template <typename T> struct JsonAllocator {
 
 private:
     static constexpr bool pooled(std::size_t count) {
-#if defined(__SANITIZE_ADDRESS__)
-        (void)count;
-        return false;
-#else
         return alignof(T) <= 8 && count <= 48 / sizeof(T) && JsonNodePool::pools(count * sizeof(T));
-#endif
     }
 };

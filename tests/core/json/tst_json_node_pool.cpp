@@ -26,12 +26,6 @@ template <typename Work> void onThreadOfItsOwn(Work work) {
     thread.join();
 }
 
-void skipWithoutPool() {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("built with AddressSanitizer: JSON trees take their memory from the standard allocator");
-#endif
-}
-
 } // namespace
 
 class TestJsonNodePool final : public QObject {
@@ -41,7 +35,6 @@ private Q_SLOTS:
     // A thread that ends leaves what it has not used of its memory to the next: threads that each
     // keep a few blocks take no new memory each. First, while the pool holds no freed blocks.
     void endedThreadsLeaveTheirRoom() {
-        skipWithoutPool();
         std::vector<Json> kept(20);
         onThreadOfItsOwn([&] { kept[0] = Json::array({"first"}); });
         const std::size_t reservedAfterFirst = JsonNodePool::figures().reservedBytes;
@@ -79,7 +72,6 @@ private Q_SLOTS:
     // Blocks freed by threads that have ended serve the next trees: building and freeing the same
     // tree again and again takes no more memory than the first time.
     void freedBlocksServeAgain() {
-        skipWithoutPool();
         const auto buildAndFree = [] {
             onThreadOfItsOwn([] {
                 Json built = recordList(20000);
@@ -97,7 +89,6 @@ private Q_SLOTS:
     // A thread-local tree is freed after the thread's own cache of blocks is gone: its blocks go
     // straight back to the pool.
     void freedAfterTheThreadsCacheIsGone() {
-        skipWithoutPool();
         const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
         onThreadOfItsOwn([] {
             // Made before the pool's cache of this thread, so destroyed after it.
