@@ -16,6 +16,7 @@
 #include <QDebug>
 #include <QPointer>
 #include <QPromise>
+#include <QSet>
 #include <QTimer>
 #include <QUuid>
 
@@ -49,6 +50,12 @@ bool isRemovedStatus(int status) {
     return status == 400 || status == 403 || status == 404 || status == 422;
 }
 
+// A refusal the user waiting for the change is told of at once, which takes it out of the queue: a
+// 4xx but 401 (sign in again), 408 and 429 (try again later). Kept, it would hold every later change.
+bool isRefusalToTell(int status) {
+    return status >= 400 && status < 500 && status != 401 && status != 408 && status != 429;
+}
+
 // A success status whose body refuses ({"success": false, ...}): the client makes it no success.
 bool refusedInBody(const ApiResponse& response) {
     return !response.success && response.statusCode >= 200 && response.statusCode < 300;
@@ -61,6 +68,8 @@ const QString kNotOnServerYetText =
     QStringLiteral("This record has not reached the server yet. Try again after the next sync.");
 const QString kParentRefusedText = QStringLiteral("it names a record the server did not accept.");
 const QString kNoServerIdText = QStringLiteral("the server did not tell the id of the record it names.");
+const QString kUnreadAnswerText =
+    QStringLiteral("the server answered, but its answer could not be read; check whether it was saved.");
 
 // Every fetched value is a JSON object or list; a key of the sync table holds the form the stores
 // read under it.
@@ -105,7 +114,14 @@ SyncService::SyncService(StartMode mode, QObject* parent)
         _init();
 }
 
-SyncService::~SyncService() = default;
+SyncService::~SyncService() {
+    // Operations still waiting for their changes resume (and find this service gone).
+    for (const std::shared_ptr<Watch>& watch : std::as_const(_watches))
+        if (!watch->finished) {
+            watch->finished = true;
+            watch->done->finish();
+        }
+}
 
 void SyncService::_init() {
     connect(&NetworkInfo::instance(), &NetworkInfo::connectivityChanged, this,
@@ -136,6 +152,16 @@ int SyncService::queueCount() const {
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
     return LocalStorage::syncQueueCount([&](const Json& entry) { return ownedBy(entry, user, school); });
+}
+
+std::vector<Json> SyncService::ownQueuedChanges() {
+    const QString user = currentUserKey();
+    const QString school = currentSchoolKey();
+    std::vector<Json> mine;
+    for (Json& entry : LocalStorage::getSyncQueue())
+        if (ownedBy(entry, user, school))
+            mine.push_back(std::move(entry));
+    return mine;
 }
 
 bool SyncService::withdrawQueued(qint64 boxKey) {
@@ -227,6 +253,9 @@ void SyncService::_noteTrouble(const ApiResponse& response) {
         _trouble = Trouble::signInNeeded;
     else if (response.statusCode == 0 && _trouble == Trouble::none)
         _trouble = Trouble::unreachable;
+    // The server answered but could not serve (a 503 of a server that is down for a while).
+    else if (response.statusCode >= 500 && _trouble == Trouble::none)
+        _trouble = Trouble::serverError;
 }
 
 void SyncService::_settle() {
@@ -438,13 +467,11 @@ QCoro::Task<void> SyncService::_fetchAndCache(QString path, QString key) {
     LocalStorage::setCachedData(key, std::move(fetched));
 }
 
-QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
-                                              Json payload, MutationOptions options) {
+QCoro::Task<QString> SyncService::_store(QString description, QString endpoint, QString method, Json payload,
+                                         MutationOptions options) {
     // A record still only on this machine is named only while its creation waits in the queue.
-    if (!creationsQueued(followServerIds(endpoint, payload, options.serverIds))) {
-        _lastError = kNotOnServerYetText;
-        co_return false;
-    }
+    if (!creationsQueued(followServerIds(endpoint, payload, options.serverIds)))
+        co_return kNotOnServerYetText;
     Json extra = Json::object();
     extra["user_id"] = toStd(currentUserKey());
     extra["school_id"] = toStd(currentSchoolKey());
@@ -465,21 +492,27 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
             if (it == payload.end() || it->is_null())
                 continue;
             const QString sealed = SecretProtector::protect(textOf(*it));
-            if (sealed.isEmpty()) {
-                _lastError = QStringLiteral("The password could not be protected.");
-                co_return false;
-            }
+            if (sealed.isEmpty())
+                co_return QStringLiteral("The password could not be protected.");
             *it = toStd(sealed);
             protectedNames.push_back(toStd(name));
         }
         if (!protectedNames.empty())
             extra["secret_fields"] = std::move(protectedNames);
     }
-    // The UI thread goes on while the entry is synced to disk; "queued" is answered after that.
-    QPointer<SyncService> self(this);
+    // The entry is in the queue at once (a push running now reaches it); the UI thread goes on while
+    // it is synced to disk, and "stored" is answered after that.
     QFuture<QString> written =
         LocalStorage::enqueueSyncActionAsync(description, endpoint, method, payload, extra);
     const QString failure = co_await written;
+    co_return failure;
+}
+
+QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpoint, QString method,
+                                              Json payload, MutationOptions options) {
+    QPointer<SyncService> self(this);
+    const QString failure = co_await _store(std::move(description), std::move(endpoint), std::move(method),
+                                            std::move(payload), std::move(options));
     if (!self)
         co_return failure.isEmpty();
     if (!failure.isEmpty()) {
@@ -497,9 +530,103 @@ QCoro::Task<bool> SyncService::recordMutation(QString description, QString endpo
     co_return true;
 }
 
+QCoro::Task<SyncService::Delivery> SyncService::deliver(QString description, QString endpoint, QString method,
+                                                        Json payload, MutationOptions options, int waitMs) {
+    if (options.idempotencyKey.isEmpty())
+        options.idempotencyKey = newIdempotencyKey();
+    const QString key = options.idempotencyKey;
+    // Watched before it is stored: a push running now may settle it before it is on disk.
+    auto watch = std::make_shared<Watch>();
+    watch->done = std::make_shared<QPromise<void>>();
+    watch->done->start();
+    _watches.insert(key, watch);
+    QPointer<SyncService> self(this);
+    const QString failure = co_await _store(std::move(description), std::move(endpoint), std::move(method),
+                                            std::move(payload), std::move(options));
+    if (!self) {
+        Delivery gone;
+        gone.state = failure.isEmpty() ? Delivery::State::waiting : Delivery::State::notStored;
+        gone.reason = failure;
+        co_return gone;
+    }
+    if (!failure.isEmpty()) {
+        _lastError = failure;
+        Delivery notStored;
+        notStored.state = Delivery::State::notStored;
+        notStored.reason = failure;
+        _finishWatch(key, notStored);
+    } else {
+        Q_EMIT changed();
+        watch->armed = true;
+        if (!watch->finished) {
+            if (!NetworkInfo::instance().isConnected())
+                _finishWatch(key, Delivery{});
+            else {
+                QTimer::singleShot(waitMs, this, [this, key] {
+                    Delivery waiting;
+                    // Out with the server now: it may be making it.
+                    waiting.unconfirmed = _inFlightIdempotencyKey == key;
+                    _finishWatch(key, waiting);
+                });
+                // A push running now reaches it; else one starts.
+                if (!_isPushing)
+                    _pushAndSettle();
+            }
+        }
+    }
+    QFuture<void> settled = watch->done->future();
+    co_await settled;
+    if (self && _watches.value(key) == watch)
+        _watches.remove(key);
+    co_return watch->delivery;
+}
+
+QCoro::Task<void> SyncService::_pushAndSettle() {
+    QPointer<SyncService> self(this);
+    co_await flushPushQueue();
+    if (self && !_syncRunning)
+        _settle();
+}
+
+void SyncService::_finishWatch(const QString& key, const Delivery& delivery) {
+    const auto found = _watches.constFind(key);
+    if (found == _watches.constEnd() || (*found)->finished)
+        return;
+    const std::shared_ptr<Watch> watch = *found;
+    watch->finished = true;
+    watch->delivery = delivery;
+    _watches.remove(key);
+    watch->done->finish();
+}
+
+void SyncService::_endArmedWatches() {
+    QStringList armed;
+    for (auto it = _watches.cbegin(); it != _watches.cend(); ++it)
+        if (it.value()->armed && !it.value()->finished)
+            armed << it.key();
+    for (const QString& key : armed)
+        _finishWatch(key, Delivery{});
+}
+
+bool SyncService::_isWatched(const Json& entry) const {
+    const QString key = memberText(entry, "idempotency_key");
+    return !key.isEmpty() && _watches.contains(key);
+}
+
 QCoro::Task<bool> SyncService::flushPushQueue() {
     if (_isPushing)
         co_return true;
+    QPointer<SyncService> self(this);
+    const bool storageOk = co_await _push();
+    if (!self)
+        co_return storageOk;
+    // Changes watched by their operations that this push did not settle wait in the queue.
+    _endArmedWatches();
+    Q_EMIT changed();
+    co_return storageOk;
+}
+
+QCoro::Task<bool> SyncService::_push() {
     const auto token = LocalStorage::getToken();
     if (!token || token->isEmpty())
         co_return true;
@@ -510,114 +637,168 @@ QCoro::Task<bool> SyncService::flushPushQueue() {
     const QString user = currentUserKey();
     const QString school = currentSchoolKey();
     const auto owned = [&](const Json& entry) { return ownedBy(entry, user, school); };
-    std::vector<qint64> keys;
-    for (const auto& queued : LocalStorage::getSyncQueueEntries())
-        if (owned(queued.entry))
-            keys.push_back(queued.boxKey);
+    // The owner's changes not tried yet by this push, oldest first: those queued while it runs are
+    // reached too, behind the older ones.
+    QSet<qint64> tried;
+    const auto nextKeys = [&] {
+        std::vector<qint64> keys;
+        for (const auto& queued : LocalStorage::getSyncQueueEntries())
+            if (owned(queued.entry) && !tried.contains(queued.boxKey))
+                keys.push_back(queued.boxKey);
+        return keys;
+    };
 
     bool storageOk = true;
+    bool stopped = false;
     QPointer<SyncService> self(this);
-    for (const qint64 key : keys) {
-        // Read the entry afresh: it may have been withdrawn or folded into since the snapshot.
-        std::optional<Json> entry;
-        for (auto& queued : LocalStorage::getSyncQueueEntries())
-            if (queued.boxKey == key) {
-                entry = std::move(queued.entry);
-                break;
-            }
-        if (!entry || !owned(*entry))
-            continue;
-        // Signed out or another user signed in meanwhile: leave the rest for its owner.
-        const auto tokenNow = LocalStorage::getToken();
-        if (!tokenNow || tokenNow->isEmpty() || currentUserKey() != user || currentSchoolKey() != school)
-            break;
-
-        const QString endpoint = memberText(*entry, "endpoint");
-        const QString method = memberText(*entry, "method", QStringLiteral("POST")).toUpper();
-        const QString description = memberText(*entry, "description");
-        std::optional<Json> body;
-        if (entry->contains("payload") && (*entry)["payload"].is_object())
-            body = (*entry)["payload"];
-
-        bool secretsOk = true;
-        if (body && entry->contains("secret_fields") && (*entry)["secret_fields"].is_array()) {
-            for (const Json& name : (*entry)["secret_fields"]) {
-                if (!name.is_string() || !body->contains(name.get<std::string>()))
-                    continue;
-                Json& field = (*body)[name.get<std::string>()];
-                const auto plain = SecretProtector::unprotect(textOf(field));
-                if (!plain) {
-                    secretsOk = false;
+    for (std::vector<qint64> keys = nextKeys(); !stopped && !keys.empty(); keys = nextKeys()) {
+        for (const qint64 key : keys) {
+            tried.insert(key);
+            // Read the entry afresh: it may have been withdrawn or folded into since the snapshot.
+            std::optional<Json> entry;
+            for (auto& queued : LocalStorage::getSyncQueueEntries())
+                if (queued.boxKey == key) {
+                    entry = std::move(queued.entry);
                     break;
                 }
-                field = toStd(*plain);
-            }
-        }
-        if (!secretsOk) {
-            // Noted before it leaves the queue: a stop in between leaves it told twice, never lost.
-            _keepUnsent(*entry, kSecretUnreadableText, 0);
-            if (!LocalStorage::removeSyncAction(key)) {
-                storageOk = false;
+            if (!entry || !owned(*entry))
+                continue;
+            // Signed out or another user signed in meanwhile: leave the rest for its owner.
+            const auto tokenNow = LocalStorage::getToken();
+            if (!tokenNow || tokenNow->isEmpty() || currentUserKey() != user ||
+                currentSchoolKey() != school) {
+                stopped = true;
                 break;
             }
-            Q_EMIT notice(notSentText(description, kSecretUnreadableText), true);
-            if (!_settleCreation(*entry, nullptr)) {
-                storageOk = false;
-                break;
-            }
-            Q_EMIT changed();
-            continue;
-        }
 
-        _inFlightKey = key;
-        ApiResponse response;
-        if (method == QLatin1String("POST")) {
+            const QString endpoint = memberText(*entry, "endpoint");
+            const QString method = memberText(*entry, "method", QStringLiteral("POST")).toUpper();
+            const QString description = memberText(*entry, "description");
             const QString idem = memberText(*entry, "idempotency_key");
-            HttpHeaders headers;
-            if (!idem.isEmpty())
-                headers = idempotencyHeaders(idem);
-            response = co_await ApiClient::post(endpoint, body, headers);
-        } else if (method == QLatin1String("PUT")) {
-            response = co_await ApiClient::put(endpoint, body);
-        } else if (method == QLatin1String("DELETE")) {
-            response = co_await ApiClient::remove(endpoint);
-        } else {
-            response = co_await ApiClient::get(endpoint);
-        }
-        if (!self)
-            co_return storageOk;
-        _inFlightKey = -1;
+            std::optional<Json> body;
+            if (entry->contains("payload") && (*entry)["payload"].is_object())
+                body = (*entry)["payload"];
 
-        if (response.success || isRemovedStatus(response.statusCode) || refusedInBody(response)) {
-            if (!response.success)
-                _keepUnsent(*entry, response.message, response.statusCode);
-            if (!LocalStorage::removeSyncAction(key)) {
-                storageOk = false;
-                break;
+            bool secretsOk = true;
+            if (body && entry->contains("secret_fields") && (*entry)["secret_fields"].is_array()) {
+                for (const Json& name : (*entry)["secret_fields"]) {
+                    if (!name.is_string() || !body->contains(name.get<std::string>()))
+                        continue;
+                    Json& field = (*body)[name.get<std::string>()];
+                    const auto plain = SecretProtector::unprotect(textOf(field));
+                    if (!plain) {
+                        secretsOk = false;
+                        break;
+                    }
+                    field = toStd(*plain);
+                }
             }
-            if (!response.success) {
-                Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
-                                  QStringLiteral("\": ") + response.message,
-                              true);
+            if (!secretsOk) {
+                const bool watched = _isWatched(*entry);
+                // Noted before it leaves the queue: a stop in between leaves it told twice, never lost.
+                if (!watched)
+                    _keepUnsent(*entry, kSecretUnreadableText, 0);
+                if (!LocalStorage::removeSyncAction(key)) {
+                    storageOk = false;
+                    stopped = true;
+                    break;
+                }
+                if (watched) {
+                    Delivery refused;
+                    refused.state = Delivery::State::refused;
+                    refused.answer =
+                        ApiResponse{false, 0, Json(),
+                                    QStringLiteral("The change was not sent: ") + kSecretUnreadableText};
+                    _finishWatch(idem, refused);
+                } else {
+                    Q_EMIT notice(notSentText(description, kSecretUnreadableText), true);
+                }
+                if (!_settleCreation(*entry, nullptr)) {
+                    storageOk = false;
+                    stopped = true;
+                    break;
+                }
+                Q_EMIT changed();
+                continue;
             }
-            if (!_settleCreation(*entry, &response)) {
-                storageOk = false;
-                break;
+
+            _inFlightKey = key;
+            _inFlightIdempotencyKey = idem;
+            ApiResponse response;
+            if (method == QLatin1String("POST")) {
+                HttpHeaders headers;
+                if (!idem.isEmpty())
+                    headers = idempotencyHeaders(idem);
+                response = co_await ApiClient::post(endpoint, body, headers);
+            } else if (method == QLatin1String("PUT")) {
+                response = co_await ApiClient::put(endpoint, body);
+            } else if (method == QLatin1String("DELETE")) {
+                response = co_await ApiClient::remove(endpoint);
+            } else {
+                response = co_await ApiClient::get(endpoint);
             }
-            Q_EMIT changed();
-            continue;
+            if (!self)
+                co_return storageOk;
+            _inFlightKey = -1;
+            _inFlightIdempotencyKey.clear();
+
+            const bool watched = _isWatched(*entry);
+            if (response.success || isRemovedStatus(response.statusCode) || refusedInBody(response) ||
+                (watched && isRefusalToTell(response.statusCode))) {
+                // A creation waits for its record; an update or a delete may answer nothing.
+                const bool unread = response.unreadSuccess(entry->contains("local_id"));
+                // Refused, or answered with what cannot be read: the user is told, by the operation
+                // that waits for it, else among the unsent changes.
+                if (!watched && !response.success)
+                    _keepUnsent(*entry, response.message, response.statusCode);
+                else if (!watched && unread)
+                    _keepUnsent(*entry, kUnreadAnswerText, response.statusCode);
+                if (!LocalStorage::removeSyncAction(key)) {
+                    storageOk = false;
+                    stopped = true;
+                    break;
+                }
+                if (!watched && !response.success) {
+                    Q_EMIT notice(QStringLiteral("The server refused the change \"") + description +
+                                      QStringLiteral("\": ") + response.message,
+                                  true);
+                } else if (!watched && unread) {
+                    Q_EMIT notice(QStringLiteral("The server answered the change \"") + description +
+                                      QStringLiteral("\", but its answer could not be read: check whether "
+                                                     "it was saved."),
+                                  true);
+                }
+                Delivery settled;
+                settled.state = response.success ? Delivery::State::sent : Delivery::State::refused;
+                settled.answer = response;
+                if (!_settleCreation(*entry, &response)) {
+                    storageOk = false;
+                    stopped = true;
+                    break;
+                }
+                _finishWatch(idem, settled);
+                Q_EMIT changed();
+                continue;
+            }
+            if (response.statusCode == 401)
+                Q_EMIT notice(kSessionExpiredText, true);
+            _noteTrouble(response);
+            if (_trouble == Trouble::none)
+                _trouble = Trouble::serverError;
+            // Kept under its key. Sent without an answer, or answered with a server failure, the
+            // server may have made it: not confirmed yet.
+            Delivery kept;
+            kept.unconfirmed = response.statusCode == 0 || response.statusCode >= 500;
+            kept.answer = std::move(response);
+            _finishWatch(idem, kept);
+            stopped = true;
+            break;
         }
-        if (response.statusCode == 401)
-            Q_EMIT notice(kSessionExpiredText, true);
-        _noteTrouble(response);
-        if (_trouble == Trouble::none)
-            _trouble = Trouble::serverError;
-        break;
     }
 
     _inFlightKey = -1;
+    _inFlightIdempotencyKey.clear();
     _isPushing = false;
-    Q_EMIT changed();
     co_return storageOk;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +17,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,6 +59,24 @@ public:
         Json derived;
     };
 
+    // What became of a change sent by deliver().
+    struct Delivery {
+        enum class State {
+            notStored, // not kept (`reason` says why): nothing was queued or sent
+            waiting,   // kept in the queue, to be pushed in order
+            sent,      // the server accepted it (`answer`); it left the queue
+            refused    // the server refused it (`answer`); it left the queue
+        };
+        State state = State::waiting;
+        // Waiting after it was sent without an answer that settles it (none came, or a failure
+        // status): the server may have made it, so it is not confirmed yet.
+        bool unconfirmed = false;
+        ApiResponse answer;
+        QString reason;
+    };
+    // How long deliver() waits for the push of its change before it answers "waiting".
+    static constexpr int kDeliveryWaitMs = 5000;
+
     // Fetched values whose stored form reaches this many bytes are compared and encoded on a worker
     // thread.
     static constexpr std::size_t kWorkerCacheThreshold = 256 * 1024;
@@ -85,6 +105,8 @@ public:
     int retryDelayMs() const;
     // The signed-in user's queued changes (those a push would send).
     int queueCount() const;
+    // Those changes themselves, oldest first.
+    static std::vector<Json> ownQueuedChanges();
     // Takes a queued change out of the queue unsent (a withdrawn creation) and notifies.
     bool withdrawQueued(qint64 boxKey);
 
@@ -124,8 +146,17 @@ public:
     // not be stored, or it names a "loc_" id whose creation is not queued (reason in lastError()).
     QCoro::Task<bool> recordMutation(QString description, QString endpoint, QString method, Json payload,
                                      MutationOptions options = {});
-    // Pushes the signed-in user's queued changes in order. Returns at once while a push runs.
-    // Success or a refusal (400/403/404/422, or in a 2xx body): the change leaves the queue, with a notice.
+    // The one road of every change: stores it in the queue (on disk before this answers), pushes the
+    // queue at once when online, and answers from the push of this change when it settles within
+    // `waitMs` (sent, or refused by the server); else waiting (behind an older change that waits, no
+    // answer yet, offline). A change answered here is told by its caller: its refusal is not kept
+    // among the unsent changes, nor noticed.
+    QCoro::Task<Delivery> deliver(QString description, QString endpoint, QString method, Json payload,
+                                  MutationOptions options = {}, int waitMs = kDeliveryWaitMs);
+    // Pushes the signed-in user's queued changes in order, those queued while it runs included.
+    // Returns at once while a push runs.
+    // Success or a refusal (400/403/404/422, or in a 2xx body): the change leaves the queue; a refusal,
+    // or a success whose answer cannot be read, is kept among the unsent changes with a notice.
     // 401: stops and keeps it (session expired notice). Anything else: stops and keeps it.
     // False only when storage failed.
     QCoro::Task<bool> flushPushQueue();
@@ -180,7 +211,24 @@ Q_SIGNALS:
     void notice(const QString& text, bool isError);
 
 private:
+    // A change an operation waits for (deliver), by its Idempotency-Key.
+    struct Watch {
+        Delivery delivery;
+        bool armed = false; // stored, and its push started or joined
+        bool finished = false;
+        std::shared_ptr<QPromise<void>> done;
+    };
+
     void _init();
+    // Stores the change in the queue; answers once it is on disk: empty, else why it is not kept.
+    QCoro::Task<QString> _store(QString description, QString endpoint, QString method, Json payload,
+                                MutationOptions options);
+    QCoro::Task<bool> _push();
+    QCoro::Task<void> _pushAndSettle();
+    void _finishWatch(const QString& key, const Delivery& delivery);
+    // The armed watches a push ended without settling: their changes wait.
+    void _endArmedWatches();
+    bool _isWatched(const Json& entry) const;
     void _setStatus(SyncStatus status);
     QCoro::Task<void> _runFullSync();
     // The status after a sync or a push outside one, and the automatic retry that follows from it.
@@ -209,8 +257,9 @@ private:
     QTimer* _retryTimer = nullptr;
     int _nextRetryMs = kFirstRetryMs;
     qint64 _inFlightKey = -1;
+    QString _inFlightIdempotencyKey;
+    QHash<QString, std::shared_ptr<Watch>> _watches;
     QString _lastError;
-    QHash<QString, Json> _serverIds;
-    QHash<QString, QString> _fetchPaths; // cache key → the path its fetches ask instead // local id → the
-                                         // server's id, for creations answered here
+    QHash<QString, Json> _serverIds;     // local id → the server's id, for creations answered here
+    QHash<QString, QString> _fetchPaths; // cache key → the path its fetches ask instead
 };

@@ -284,8 +284,8 @@ private Q_SLOTS:
             result =
                 QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 1));
         else if (op == "action")
-            result = QCoro::waitFor(engine->sendOrQueue("Archived subject", "/academics/subjects/2/archive",
-                                                        Json::object(), StoreEngine::WhenUnanswered::queue));
+            result = QCoro::waitFor(
+                engine->sendOrQueue("Archived subject", "/academics/subjects/2/archive", Json::object()));
         else
             result = QCoro::waitFor(DirectRequests::send(*engine, "PUT", "/academics/subjects/2",
                                                          Json{{"name", "Maths"}}, "offline"));
@@ -880,8 +880,9 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 0);
     }
 
-    // A change of a record whose creation is on its way to the server waits in the queue behind it
-    // and goes to the server's id; once answered, a change naming the old local id does too.
+    // A change of a record whose creation is on its way to the server waits in the queue behind it,
+    // is sent by the same push and goes to the server's id; once answered, a change naming the old
+    // local id does too.
     void changesFollowTheCreationBeingSent_data() {
         QTest::addColumn<bool>("remove");
         QTest::newRow("update") << false;
@@ -902,19 +903,24 @@ private Q_SLOTS:
         auto push = f.sync->flushPushQueue();
         QTRY_COMPARE(f.server().heldCount(), 1);
 
+        // Its wait ends while the creation is still out: queued.
+        engine->setAnswerWaitMs(50);
         const StoreResult result =
             remove ? QCoro::waitFor(engine->genericDelete("staff_list", "Deleted staff", "/staff", 0))
                    : QCoro::waitFor(engine->genericUpdate("staff_list", "Updated staff: Ravi K", localPath, 0,
                                                           Json{{"id", localId}, {"name", "Ravi K"}}));
         QVERIFY(result.isQueued());
+        QVERIFY(!result.unconfirmed);
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 2);
+        QCOMPARE(queue[1]["endpoint"], Json(localPath.toStdString()));
         f.server().releaseHeld();
         QVERIFY(QCoro::waitFor(std::move(push)));
-        const auto queue = LocalStorage::getSyncQueue();
-        QCOMPARE(int(queue.size()), 1);
-        QCOMPARE(queue[0]["endpoint"], Json("/staff/41"));
-        const Json expectedBody = remove ? Json::object() : Json{{"id", 41}, {"name", "Ravi K"}};
-        QCOMPARE(queue[0]["payload"], expectedBody);
-        QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
+        const RecordedRequest change = f.server().lastRequest();
+        QCOMPARE(change.path, QStringLiteral("/staff/41"));
+        const Json expectedBody = remove ? Json() : Json{{"id", 41}, {"name", "Ravi K"}};
+        if (!remove)
+            QCOMPARE(change.json(), expectedBody);
         QCOMPARE(sent(f.server()),
                  QStringList({"POST /staff", remove ? "DELETE /staff/41" : "PUT /staff/41"}));
         QCOMPARE(f.sync->queueCount(), 0);
@@ -1037,7 +1043,7 @@ private Q_SLOTS:
         QCOMPARE(f.sync->queueCount(), 0);
     }
 
-    // A redirect answer is a refusal by its status online, and keeps a queued change queued.
+    // A redirect answer is never followed: online or pushed later, the change stays queued.
     void redirectIsNeverTakenForASuccess_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("queued");
@@ -1065,12 +1071,10 @@ private Q_SLOTS:
             QCOMPARE(cached(kSubjects)[0]["is_offline_pending"], Json(true));
             QCOMPARE(notices.count(), 0);
         } else {
-            QVERIFY(result.isRefused());
-            QCOMPARE(result.status, status);
-            QCOMPARE(result.message, QStringLiteral("Request failed with status ") + QString::number(status));
-            QCOMPARE(engine->errorMessage(), result.message);
-            QCOMPARE(f.sync->queueCount(), 0);
-            QCOMPARE(cached(kSubjects), Json());
+            QVERIFY(result.isQueued());
+            QVERIFY(!result.unconfirmed);
+            QCOMPARE(f.sync->queueCount(), 1);
+            QCOMPARE(cached(kSubjects)[0]["is_offline_pending"], Json(true));
         }
         QCOMPARE(sent(f.server()), QStringList({"POST /academics/subjects"}));
     }

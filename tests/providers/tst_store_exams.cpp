@@ -429,14 +429,18 @@ private Q_SLOTS:
         f.server().on("POST", "/exams/marks",
                       answered ? ScriptedResponse::json(422, Json{{"message", "Marks above maximum."}})
                                : ScriptedResponse::dropped());
-        QVERIFY(
-            !QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}})));
-        if (answered)
+        const StoreResult result =
+            QCoro::waitFor(f.store->exams().saveExamMarks(Json{{"exam_id", 11}, {"marks", Json::array()}}));
+        if (answered) {
+            QVERIFY(result.isRefused());
             QCOMPARE(f.store->errorMessage(), QStringLiteral("Marks above maximum."));
-        else
-            QVERIFY(!f.store->errorMessage().isEmpty());
+        } else {
+            // Sent without an answer: kept under its key, not confirmed yet, never told as failed.
+            QVERIFY(result.isQueued());
+            QVERIFY(result.unconfirmed);
+        }
         QVERIFY(LocalStorage::getCachedData("exam_marks_11_5_22_all"));
-        QCOMPARE(f.sync->queueCount(), 0);
+        QCOMPARE(f.sync->queueCount(), answered ? 0 : 1);
     }
 
     void saveMarksOfflineShowsThemInTheGrid_data() {

@@ -684,12 +684,17 @@ private Q_SLOTS:
         f.server().on("POST", "/fees/payment-requests/15/approve",
                       answered ? ScriptedResponse::json(409, Json{{"message", "Already decided."}})
                                : ScriptedResponse::dropped());
-        QVERIFY(!QCoro::waitFor(f.store->financeViews().approvePaymentRequest(15)));
-        if (answered)
+        const StoreResult result = QCoro::waitFor(f.store->financeViews().approvePaymentRequest(15));
+        if (answered) {
+            QVERIFY(result.isRefused());
             QCOMPARE(f.store->errorMessage(), QStringLiteral("Already decided."));
-        else
-            QVERIFY(!f.store->errorMessage().isEmpty());
-        QCOMPARE(f.sync->queueCount(), 0);
+        } else {
+            // Sent without an answer: kept under its key, not confirmed yet, and not offered again.
+            QVERIFY(result.isQueued());
+            QVERIFY(result.unconfirmed);
+            QVERIFY(FinanceViewStore::queuedPaymentDecisions().contains(15));
+        }
+        QCOMPARE(f.sync->queueCount(), answered ? 0 : 1);
     }
 
     void paymentDecisionOffline_data() {
@@ -735,6 +740,19 @@ private Q_SLOTS:
         QCOMPARE(queued.value(15), true);
         QCOMPARE(queued.value(16), false);
         QCOMPARE(f.server().requestCount(), 0);
+    }
+
+    // Another user's decisions wait for that user: they neither show nor block the signed-in
+    // user's Approve and Reject.
+    void otherUsersDecisionsBlockNothing() {
+        f.setOnline(false);
+        QVERIFY(QCoro::waitFor(f.store->financeViews().approvePaymentRequest(15)).isQueued());
+        QVERIFY(LocalStorage::setUser(Json{{"id", 6}, {"role", "ADMIN"}, {"school_id", 7}}));
+        QVERIFY(FinanceViewStore::queuedPaymentDecisions().isEmpty());
+        const StoreResult mine = QCoro::waitFor(f.store->financeViews().rejectPaymentRequest(15));
+        QVERIFY(mine.isQueued());
+        QCOMPARE(FinanceViewStore::queuedPaymentDecisions(), (QHash<qint64, bool>{{15, false}}));
+        QCOMPARE(LocalStorage::syncQueueCount(), 2);
     }
 };
 

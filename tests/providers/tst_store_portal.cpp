@@ -136,7 +136,8 @@ private Q_SLOTS:
                                   << (QStringList{"POST /portal/fees/pay-proof"} + kPortalFetch);
         QTest::newRow("refused") << "refused" << false << "The proof image is unreadable"
                                  << QStringList{"POST /portal/fees/pay-proof"};
-        QTest::newRow("no answer") << "dropped" << false << "*" << QStringList();
+        // Sent without an answer: kept under its key (not confirmed yet), never told as refused.
+        QTest::newRow("no answer") << "dropped" << true << QString() << QStringList();
         QTest::newRow("offline") << "offline" << true << QString() << QStringList();
     }
     void paymentProof() {
@@ -173,8 +174,8 @@ private Q_SLOTS:
             QVERIFY(f.server().requests("GET", "/portal/fees").isEmpty());
 
         const auto entries = queue();
-        QCOMPARE(int(entries.size()), how == "offline" ? 1 : 0);
-        if (how == "offline") {
+        QCOMPARE(int(entries.size()), how == "offline" || how == "dropped" ? 1 : 0);
+        if (how == "offline" || how == "dropped") {
             QCOMPARE(entries[0]["description"], Json("Payment proof submitted for verification"));
             QCOMPARE(entries[0]["endpoint"], Json(kProofPath.toStdString()));
             QCOMPARE(entries[0]["method"], Json("POST"));

@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: any text
         QTest::newRow("accepted") << "accepted" << true << QString();
         QTest::newRow("refused") << "refused" << false << "Class 6 is full";
-        QTest::newRow("no answer") << "dropped" << false << QString();
+        QTest::newRow("no answer") << "dropped" << true << QString();
     }
     void promoteOnline() {
         QFETCH(QString, how);
@@ -142,7 +142,8 @@ private Q_SLOTS:
             QCoro::waitFor(f.store->students().promoteStudents(Json::array({1}), Json(6), Json(2), Json(3)))
                 .ok(),
             result);
-        QCOMPARE(int(queue().size()), 0);
+        // Sent without an answer: kept under its key until the server settles it.
+        QCOMPARE(int(queue().size()), how == "dropped" ? 1 : 0);
         QCOMPARE(f.server().requests("GET", "/students").size(), result ? 1 : 0);
         QCOMPARE(f.server().requests("GET", "/academics/schedules").size(), result ? 1 : 0);
         if (!result && !message.isEmpty())
@@ -497,7 +498,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // empty: any text
         QTest::newRow("refused") << "refused"
                                  << "Attendance is locked";
-        QTest::newRow("no answer") << "dropped" << QString();
     }
     void saveOnlineFails() {
         QFETCH(QString, how);
@@ -505,48 +505,47 @@ private Q_SLOTS:
         const QString key = "student_attendance_5_1_2026-01-05";
         const Json before = parse(R"({"is_already_marked":false})");
         QVERIFY(f.put(key, before));
-        if (how == "refused")
-            f.server().on("POST", "/students/attendance",
-                          ScriptedResponse::json(409, Json{{"message", message.toStdString()}}));
-        else
-            f.server().on("POST", "/students/attendance", ScriptedResponse::dropped());
+        f.server().on("POST", "/students/attendance",
+                      ScriptedResponse::json(409, Json{{"message", message.toStdString()}}));
         QVERIFY(!QCoro::waitFor(f.store->students().saveStudentAttendance(parse(R"([{"student_id":1}])"),
                                                                           Json(5), "2026-01-05", Json(1))));
-        if (message.isEmpty())
-            QVERIFY(!f.store->errorMessage().isEmpty());
-        else
-            QCOMPARE(f.store->errorMessage(), message);
+        QCOMPARE(f.store->errorMessage(), message);
         QCOMPARE(cached(key), before);
         QCOMPARE(int(queue().size()), 0);
     }
 
-    // Online, with the server gone (connection refused): the save is refused with a message that
-    // says the server could not be reached and nothing was saved; nothing is queued and the cached
-    // day keeps its marks.
-    void unreachedSaveIsRefused_data() {
+    // Online, with the server gone (connection refused) or the answer lost: the save is kept in the
+    // queue (on disk) and pushed when the server can be reached; never told as failed. A lost answer
+    // is not confirmed yet.
+    void unreachedSaveIsQueued_data() {
         QTest::addColumn<bool>("mark");
-        QTest::newRow("save") << false;
-        QTest::newRow("mark") << true;
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("save, server stopped") << false << true;
+        QTest::newRow("mark, server stopped") << true << true;
+        QTest::newRow("save, answer lost") << false << false;
+        QTest::newRow("mark, answer lost") << true << false;
     }
-    void unreachedSaveIsRefused() {
+    void unreachedSaveIsQueued() {
         QFETCH(bool, mark);
+        QFETCH(bool, stopped);
         const QString key = "student_attendance_5_1_2026-01-05";
         const Json before = parse(R"({"students":[{"id":1}],"attendance":{"1":{"status":"Late"}},
                                       "is_already_marked":true})");
         QVERIFY(f.put(key, before));
-        f.server().stop();
+        if (stopped)
+            f.server().stop();
+        else
+            f.server().on("POST", "/students/attendance", ScriptedResponse::dropped());
         const Json records = parse(R"([{"student_id":1,"status":"Absent"}])");
         const StoreResult result =
             mark ? QCoro::waitFor(f.store->students().markStudentAttendance(Json{
                        {"class_id", 5}, {"section_id", 1}, {"date", "2026-01-05"}, {"attendances", records}}))
                  : QCoro::waitFor(
                        f.store->students().saveStudentAttendance(records, Json(5), "2026-01-05", Json(1)));
-        QVERIFY(result.isRefused());
-        QVERIFY2(result.message.startsWith("The server could not be reached ("), qPrintable(result.message));
-        QVERIFY(result.message.endsWith("), so the attendance was not saved."));
-        QCOMPARE(f.store->errorMessage(), result.message);
-        QCOMPARE(int(queue().size()), 0);
-        QCOMPARE(cached(key), before);
+        QVERIFY(result.isQueued());
+        QVERIFY(result.unconfirmed);
+        QCOMPARE(int(queue().size()), 1);
+        QCOMPARE(queue()[0]["endpoint"], Json("/students/attendance"));
     }
 
     void markAttendance_data() {

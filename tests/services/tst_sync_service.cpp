@@ -1234,6 +1234,8 @@ private Q_SLOTS:
         QCOMPARE(LocalStorage::syncQueueCount(), 1);
     }
 
+    // A second push asked for while one runs returns at once; a change queued meanwhile is sent by
+    // the running push, behind the older ones.
     void pushDuringPushReturnsAtOnce() {
         signIn();
         queueChange("/a");
@@ -1246,9 +1248,7 @@ private Q_SLOTS:
         QVERIFY(second.isReady());
         queueChange("/late");
         QVERIFY(QCoro::waitFor(std::move(first)));
-        QCOMPARE(paths(env->server().requests()), QStringList({"POST /a"}));
-        QCOMPARE(queuedEndpoints(), QStringList({"/late"}));
-        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(paths(env->server().requests()), QStringList({"POST /a", "POST /late"}));
         QCOMPARE(sync->queueCount(), 0);
     }
 

@@ -2,6 +2,8 @@
 
 #include "core/fees/FeeFields.h"
 #include "core/fees/FeeReceipt.h"
+#include "core/json/Record.h"
+#include "core/storage/LocalIds.h"
 #include "core/utils/NumberFormat.h"
 #include "core/utils/Paise.h"
 #include "core/utils/ValueReader.h"
@@ -40,6 +42,15 @@ qint64 paiseOrZero(const QString& text) {
 
 } // namespace
 
+namespace {
+
+Json admittedHereId(const Json& student) {
+    const Json& id = Record::value(student, "id");
+    return LocalIds::isLocalId(id) ? id : Json();
+}
+
+} // namespace
+
 FeeCollectionForm::Student FeeCollectionForm::resolveStudent(const Json& students, const QString& typed) {
     Student out;
     const QString text = typed.trimmed();
@@ -48,15 +59,15 @@ FeeCollectionForm::Student FeeCollectionForm::resolveStudent(const Json& student
     for (const Json& s : students) {
         const QString admission = FeeFields::text(s, {"admission_number", "admission_no"}).trimmed();
         if (!admission.isEmpty() && admission.compare(text, Qt::CaseInsensitive) == 0)
-            return {Student::Match::Found, admission, nameOf(s)};
+            return {Student::Match::Found, admission, nameOf(s), admittedHereId(s)};
     }
     for (const Json& s : students) {
         if (nameOf(s) != text)
             continue;
         if (out.match == Student::Match::Found)
-            return {Student::Match::Ambiguous, {}, {}};
+            return {Student::Match::Ambiguous, {}, {}, Json()};
         out = {Student::Match::Found, FeeFields::text(s, {"admission_number", "admission_no"}).trimmed(),
-               text};
+               text, admittedHereId(s)};
     }
     return out;
 }
@@ -130,6 +141,10 @@ Json FeeCollectionForm::payload(const Values& values, const Student& student, co
     body["fee_type"] = values.feeHead.toStdString();
     body["remarks"] = values.remarks.trimmed().toStdString();
     body["receipt_number"] = receiptNumber.toStdString();
+    // A student admitted here and not on the server yet is named by the local id, which becomes
+    // the server's id before the fee is sent.
+    if (!student.localId.is_null())
+        body["student_id"] = student.localId;
     return body;
 }
 

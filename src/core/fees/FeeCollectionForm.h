@@ -38,6 +38,9 @@ public:
         Match match = Match::Unknown;
         QString admissionNumber;
         QString name;
+        // The id of a student admitted on this computer whose admission has not reached the server
+        // ("loc_…"); null otherwise. The fee names it, so that it goes out under the server's id.
+        Json localId;
     };
     static Student resolveStudent(const Json& students, const QString& typed);
 

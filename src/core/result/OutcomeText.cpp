@@ -6,6 +6,10 @@
 const QString OutcomeText::queuedText =
     QStringLiteral("Saved on this computer; it will be sent when the server can be reached.");
 
+const QString OutcomeText::unconfirmedText = QStringLiteral(
+    "Sent, but the server's answer did not come, so it is not confirmed yet. It is kept on this "
+    "computer and sent again until the server confirms it; do not enter it again.");
+
 const QString OutcomeText::unreadAnswerText =
     QStringLiteral("The server answered, but its answer could not be read. It is not sent again: the list "
                    "shows whether the record was saved once it is fetched again.");
@@ -13,6 +17,8 @@ const QString OutcomeText::unreadAnswerText =
 QString OutcomeText::of(const StoreResult& result, const Texts& texts) {
     if (result.isDone())
         return result.answerUnread ? unreadAnswerText : texts.done;
+    if (result.isQueued() && result.unconfirmed)
+        return unconfirmedText;
     if (result.isQueued())
         return texts.queued.isEmpty() ? queuedText : texts.queued;
     if (isUnreached(result))

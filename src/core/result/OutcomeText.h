@@ -21,6 +21,8 @@ public:
     };
 
     static const QString queuedText;
+    // A queued change that was sent but whose answer was lost: told in place of the queued text.
+    static const QString unconfirmedText;
     // A done change whose answer could not be read: told in place of the action's success text.
     static const QString unreadAnswerText;
 
@@ -29,8 +31,8 @@ public:
     static bool isUnreached(const StoreResult& result);
 
     // The outcome's words: `done` when done (unreadAnswerText when its answer could not be read); `queued`
-    // (else queuedText) when queued; a refusal's message after `lead`, worded as not saved when the server
-    // could not be reached, else `failure`.
+    // (else queuedText) when queued, unconfirmedText when it was sent but not confirmed; a refusal's message
+    // after `lead`, worded as not saved when the server could not be reached, else `failure`.
     static QString of(const StoreResult& result, const Texts& texts);
     // "Not saved: the server could not be reached (reason). Try again when it can be reached."
     // (`opening` in place of "Not saved" when given).

@@ -330,8 +330,7 @@ QCoro::Task<StoreResult> AcademicsStore::setCurrentSession(Json sessionId) {
         const QString text = QStringLiteral("Set current academic session: ") +
                              (name.isEmpty() ? StoreEngine::idText(sessionId) : name);
         const StoreResult result =
-            co_await _engine.sendOrQueue(text, ApiConstants::sessionSetCurrent(sessionId), Json::object(),
-                                         StoreEngine::WhenUnanswered::queue);
+            co_await _engine.sendOrQueue(text, ApiConstants::sessionSetCurrent(sessionId), Json::object());
         if (!self)
             co_return result;
         if (result.isRefused())

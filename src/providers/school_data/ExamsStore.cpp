@@ -230,7 +230,7 @@ QCoro::Task<StoreResult> ExamsStore::saveExamSchedule(ClassId classId, ExamId ex
         QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
     const StoreResult result = co_await _engine.sendOrQueue(
         QStringLiteral("Saved exam schedule for Class #") + QString::number(classId.value), path,
-        std::move(body), StoreEngine::WhenUnanswered::queue);
+        std::move(body));
     if (!self)
         co_return result;
     if (result.isDone()) {
@@ -405,8 +405,7 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
     if (ok && isSampleExam(ExamId(examNumber)))
         co_return _engine.refuse(sampleExamText);
     StoreResult result = co_await _engine.sendOrQueue(QStringLiteral("Saved offline exam marks for class"),
-                                                      QStringLiteral("/exams/marks"), payload,
-                                                      StoreEngine::WhenUnanswered::refuse);
+                                                      QStringLiteral("/exams/marks"), payload);
     if (!self)
         co_return result;
     if (result.isDone() && !exam.isEmpty()) {

@@ -103,9 +103,16 @@ QCoro::Task<StoreResult> FeesStore::collectFee(Json payload) {
         QStringLiteral("Fee collection of Rs. ") + valueText(payload, {"amount", "paid_amount"}, kNull);
     QPointer<StoreEngine> self = _engine.guard();
     Json effects = _pendingFeeEffect(payload);
-    const StoreResult result =
-        co_await _engine.genericCreate(kFeeCollections, description, QStringLiteral("/fees/collect"),
-                                       std::move(payload), QStringList(), std::move(effects));
+    // A student admitted here is named by the local id, which takes the server's id before the fee
+    // goes; the admission number sent takes the one the server gives that student.
+    Json derived = Json::array();
+    const Json& studentId = Record::value(payload, "student_id");
+    if (StoreEngine::isLocalId(studentId))
+        derived.push_back(
+            Json{{"member", "student_admission_no"}, {"local_id", studentId}, {"from", "admission_number"}});
+    const StoreResult result = co_await _engine.genericCreate(
+        kFeeCollections, description, QStringLiteral("/fees/collect"), std::move(payload), QStringList(),
+        std::move(effects), std::move(derived));
     if (!self || !result.isDone())
         co_return result;
     // The server lowered the student's pending fee: the students' figures are fetched again.

@@ -166,7 +166,8 @@ QHash<qint64, bool> FinanceViewStore::queuedPaymentDecisions() {
     static const QRegularExpression decision(
         QStringLiteral("^/fees/payment-requests/(\\d+)/(approve|reject)$"));
     QHash<qint64, bool> decisions;
-    for (const Json& entry : LocalStorage::getSyncQueue()) {
+    // Another user's decisions wait for that user, and decide nothing for the one signed in.
+    for (const Json& entry : SyncService::ownQueuedChanges()) {
         const Json& endpoint = entry.contains("endpoint") ? entry["endpoint"] : Json();
         if (!endpoint.is_string())
             continue;
@@ -198,8 +199,8 @@ QCoro::Task<StoreResult> FinanceViewStore::_decidePaymentRequest(qint64 id, bool
     // The request shows the decision until the server has it.
     Json effects = Json::array({ChangeEffects::onRecord(
         kPaymentRequests, Json(id), Json{{"status", approve ? "Approved" : "Rejected"}})});
-    const StoreResult result = co_await _engine.sendOrQueue(
-        description, path, std::move(body), StoreEngine::WhenUnanswered::refuse, nullptr, std::move(effects));
+    const StoreResult result =
+        co_await _engine.sendOrQueue(description, path, std::move(body), nullptr, std::move(effects));
     if (!self)
         co_return result;
     if (result.isDone())

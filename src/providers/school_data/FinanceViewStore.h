@@ -38,7 +38,8 @@ public:
     // takes no other: refused with queuedDecisionText(), nothing sent or queued.
     QCoro::Task<StoreResult> approvePaymentRequest(qint64 id);
     QCoro::Task<StoreResult> rejectPaymentRequest(qint64 id);
-    // The decisions waiting in the queue, by request id: true for an approval, false for a rejection.
+    // The signed-in user's decisions waiting in the queue, by request id: true for an approval, false
+    // for a rejection.
     static QHash<qint64, bool> queuedPaymentDecisions();
     static QString queuedDecisionText(qint64 id);
 

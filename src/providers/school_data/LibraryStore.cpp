@@ -310,9 +310,8 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
             effects.push_back(shelfEffect(bookId, +1));
 
         const QString endpoint = StoreEngine::recordPath(QStringLiteral("/library/return"), id);
-        const StoreResult result =
-            co_await _engine.sendOrQueue(QStringLiteral("Returned book: ") + title, endpoint, payload,
-                                         StoreEngine::WhenUnanswered::queue, nullptr, std::move(effects));
+        const StoreResult result = co_await _engine.sendOrQueue(
+            QStringLiteral("Returned book: ") + title, endpoint, payload, nullptr, std::move(effects));
         if (!self)
             co_return result;
         // The fetch brings the server's list.

@@ -56,9 +56,9 @@ QCoro::Task<StoreResult> PortalStore::submitPortalPaymentProof(Json payload) {
     row["status"] = "Pending";
     Json effects = Json::array({ChangeEffects::rowsOnView(
         CacheKeys::portalFees, QStringLiteral("payment_history"), Json::array({row}))});
-    const StoreResult result = co_await _engine.sendOrQueue(
-        QStringLiteral("Payment proof submitted for verification"), kProofPath, std::move(payload),
-        StoreEngine::WhenUnanswered::refuse, nullptr, std::move(effects));
+    const StoreResult result =
+        co_await _engine.sendOrQueue(QStringLiteral("Payment proof submitted for verification"), kProofPath,
+                                     std::move(payload), nullptr, std::move(effects));
     if (!self)
         co_return result;
     if (result.isDone())

@@ -339,12 +339,6 @@ StoreEngine::LocalRefs StoreEngine::_followLocalIds(QString& endpoint, Json& pay
     return _syncService.creationsQueued(pending) ? LocalRefs::queue : LocalRefs::refuse;
 }
 
-QCoro::Task<StoreResult> StoreEngine::queueChange(QString description, QString endpoint, QString method,
-                                                  Json payload, SyncService::MutationOptions options) {
-    const bool queued = co_await _syncService.recordMutation(description, endpoint, method, payload, options);
-    co_return queued ? StoreResult::queued() : StoreResult::refused(_syncService.lastError());
-}
-
 QCoro::Task<ApiResponse> StoreEngine::sendOnce(QByteArray method, QString path, std::optional<Json> body) {
     Json named = body ? *body : Json();
     if (_followLocalIds(path, named) != LocalRefs::send)
@@ -368,38 +362,46 @@ StoreResult StoreEngine::outcomeOf(const ApiResponse& response, bool recordNeede
                                                 : StoreResult::done(response.statusCode);
 }
 
-QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString endpoint, Json body,
-                                                  WhenUnanswered whenUnanswered, ApiResponse* sent,
-                                                  Json effects) {
-    QPointer<StoreEngine> self(this);
-    const QString idempotencyKey = SyncService::newIdempotencyKey();
-    const LocalRefs refs = _followLocalIds(endpoint, body);
-    if (refs == LocalRefs::refuse)
-        co_return finish(StoreResult::refused(notOnServerYetText));
-    const bool online = isOnline();
-    if (online && refs == LocalRefs::send) {
-        ApiResponse response =
-            co_await ApiClient::post(endpoint, body, SyncService::idempotencyHeaders(idempotencyKey));
-        if (!self)
-            co_return StoreResult::refused(response.message, response.statusCode);
-        const bool answered = response.statusCode != 0;
-        StoreResult result = outcomeOf(response);
-        if (sent)
-            *sent = std::move(response);
-        if (result.isDone())
-            _showEffects(effects, false);
-        if (answered || whenUnanswered == WhenUnanswered::refuse)
-            co_return finish(std::move(result));
+StoreResult StoreEngine::resultOf(const SyncService::Delivery& delivery, bool recordNeeded) {
+    using State = SyncService::Delivery::State;
+    switch (delivery.state) {
+    case State::notStored:
+        return StoreResult::refused(delivery.reason);
+    case State::waiting:
+        return delivery.unconfirmed ? StoreResult::queuedUnconfirmed(delivery.answer.statusCode)
+                                    : StoreResult::queued();
+    case State::sent:
+    case State::refused:
+        break;
     }
+    return outcomeOf(delivery.answer, recordNeeded);
+}
+
+QCoro::Task<SyncService::Delivery> StoreEngine::_deliver(QString description, QString endpoint,
+                                                         QString method, Json payload,
+                                                         SyncService::MutationOptions options) {
+    return _syncService.deliver(std::move(description), std::move(endpoint), std::move(method),
+                                std::move(payload), std::move(options), _answerWaitMs);
+}
+
+QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString endpoint, Json body,
+                                                  ApiResponse* sent, Json effects) {
+    QPointer<StoreEngine> self(this);
+    if (_followLocalIds(endpoint, body) == LocalRefs::refuse)
+        co_return finish(StoreResult::refused(notOnServerYetText));
     SyncService::MutationOptions options;
-    options.idempotencyKey = idempotencyKey;
     options.effects = effects;
-    StoreResult queued = co_await queueChange(description, endpoint, QStringLiteral("POST"), body, options);
+    const SyncService::Delivery delivery =
+        co_await _deliver(description, endpoint, QStringLiteral("POST"), std::move(body), options);
     if (!self)
-        co_return queued;
-    if (queued.ok())
-        _showEffects(options.effects, true);
-    co_return finish(std::move(queued));
+        co_return resultOf(delivery);
+    StoreResult result = resultOf(delivery);
+    if (sent && delivery.state != SyncService::Delivery::State::notStored)
+        *sent = delivery.answer;
+    // Shown while it waits; once the server has it, as made.
+    if (result.ok())
+        _showEffects(effects, result.isQueued());
+    co_return finish(std::move(result));
 }
 
 QCoro::Task<ImportResult> StoreEngine::importList(QString endpoint, Json body,
@@ -558,8 +560,7 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
     try {
         if (!payload.is_object())
             throw std::invalid_argument("The record to create is not an object.");
-        const LocalRefs refs = _followLocalIds(endpoint, payload);
-        if (refs == LocalRefs::refuse)
+        if (_followLocalIds(endpoint, payload) == LocalRefs::refuse)
             throw std::invalid_argument(notOnServerYetText.toStdString());
         Json records = (co_await _copyOfList(cacheKey)).records;
         if (!self)
@@ -567,52 +568,52 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
         // The list as it stands when the copy was made (_copyOfList makes sure they agree).
         const HeldTree before{cached(cacheKey)};
         const bool online = isOnline();
-        const QString idempotencyKey = SyncService::newIdempotencyKey();
         const auto atFront = [](Json& list, Json record) { list.insert(list.begin(), std::move(record)); };
-        bool answered = false;
-        if (online && refs == LocalRefs::send) {
-            const HttpHeaders headers = SyncService::idempotencyHeaders(idempotencyKey);
-            ApiResponse response = co_await ApiClient::post(endpoint, payload, headers);
+        const QString localId = nextLocalId(records);
+        Json record = payload;
+        record["id"] = toStd(localId);
+        result = _writePending(cacheKey, records, std::move(record), secretFields, atFront);
+        if (result.ok()) {
+            SyncService::MutationOptions options;
+            options.localId = localId;
+            options.cacheKey = cacheKey;
+            options.secretFields = secretFields;
+            options.effects = effects;
+            options.derived = std::move(derived);
+            const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
+            SyncService::Delivery delivery =
+                co_await _deliver(queueText, endpoint, QStringLiteral("POST"), payload, options);
             if (!self)
-                co_return StoreResult::refused(response.message, response.statusCode);
-            if (response.unreadSuccess(true)) {
-                // Answered with what is no JSON (a page, a cut body): not sent again, and no local
-                // copy is shown as made; the next fetch shows whether the server made it.
-                triggerModuleRefresh(cacheKey);
-                result = StoreResult::doneUnread(response.statusCode);
-                answered = true;
-            } else if (auto settled =
-                           _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
-                result = std::move(*settled);
-                answered = true;
-                if (result.isDone())
-                    _showEffects(effects, false);
-            }
-        }
-        if (!answered) {
-            const QString localId = nextLocalId(records);
-            Json record = payload;
-            record["id"] = toStd(localId);
-            result = _writePending(cacheKey, records, std::move(record), secretFields, atFront);
-            if (result.ok()) {
-                SyncService::MutationOptions options;
-                options.localId = localId;
-                options.cacheKey = cacheKey;
-                options.idempotencyKey = idempotencyKey;
-                options.secretFields = secretFields;
-                options.effects = effects;
-                options.derived = std::move(derived);
-                const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
-                result = co_await queueChange(queueText, endpoint, QStringLiteral("POST"), payload, options);
-                if (!self)
-                    co_return result;
+                co_return resultOf(delivery, true);
+            result = resultOf(delivery, true);
+            if (delivery.state == SyncService::Delivery::State::notStored) {
                 // Not queued: the local record must not stay without its creation.
-                if (!result.ok())
-                    restore(cacheKey, before.value);
-                else
-                    _showEffects(options.effects, true);
-                Q_EMIT changed();
+                restore(cacheKey, before.value);
+            } else if (result.isQueued()) {
+                _showEffects(effects, true);
+            } else if (result.isDone()) {
+                const Json serverId = _syncService.serverIdOf(Json(toStd(localId)));
+                if (result.answerUnread) {
+                    // Answered with what is no JSON (a page, a cut body): not sent again, and no
+                    // local copy is shown as made; the next fetch shows whether the server made it.
+                    co_await _putBack(cacheKey, Json(toStd(localId)), Json());
+                    if (!self)
+                        co_return result;
+                    triggerModuleRefresh(cacheKey);
+                } else {
+                    // The server's record takes the place of the local one.
+                    Json now = (co_await _copyOfList(cacheKey)).records;
+                    if (!self)
+                        co_return result;
+                    _withoutRecord(now, serverId);
+                    _withoutRecord(now, Json(toStd(localId)));
+                    if (auto settled =
+                            _takeAnswer(delivery.answer, cacheKey, now, payload, secretFields, atFront))
+                        result = std::move(*settled);
+                    _showEffects(effects, false);
+                }
             }
+            Q_EMIT changed();
         }
     } catch (const std::exception& e) {
         result = StoreResult::refused(failureText(e));
@@ -620,6 +621,16 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
     note(result);
     Q_EMIT changed();
     co_return result;
+}
+
+void StoreEngine::_withoutRecord(Json& records, const Json& id) {
+    if (!records.is_array() || id.is_null())
+        return;
+    const auto found = std::find_if(records.begin(), records.end(), [&id](const Json& record) {
+        return record.is_object() && record.contains("id") && idEquals(record["id"], id);
+    });
+    if (found != records.end())
+        records.erase(found);
 }
 
 std::optional<StoreResult> StoreEngine::_takeAnswer(ApiResponse& response, const QString& cacheKey,
@@ -835,50 +846,53 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     last == QLatin1String("null") || last == idText(id))
                     endpoint = endpoint.left(slash + 1) + encodedId(id);
             }
-            const auto atPosition = [this, &cacheKey, position](Json& list, Json record) {
-                list[position] = std::move(record);
-                _applyUpdateRule(cacheKey, list, position);
-            };
-            bool answered = false;
-            // A record whose creation is being sent waits in the queue behind it.
-            if (isOnline() && refs == LocalRefs::send) {
-                ApiResponse response = co_await ApiClient::put(endpoint, payload);
+            // The record as it was before the change (null: the change added it to the list).
+            const Json original = position < size ? records[position] : Json();
+            const Json changedRecord = overlaid(existing, payload);
+            result = _writePendingUpdate(cacheKey, records, changedRecord, secretFields, copy.source,
+                                         static_cast<std::size_t>(position));
+            if (result.ok()) {
+                Q_EMIT changed();
+                SyncService::MutationOptions options;
+                options.cacheKey = cacheKey;
+                options.secretFields = secretFields;
+                options.serverIds = serverIds;
+                SyncService::Delivery delivery =
+                    co_await _deliver(description, endpoint, QStringLiteral("PUT"), payload, options);
                 if (!self)
-                    co_return StoreResult::refused(response.message, response.statusCode);
-                if (response.unreadSuccess()) {
-                    // Not sent again, and the cache does not claim the change: the next fetch shows it.
-                    triggerModuleRefresh(cacheKey);
-                    result = StoreResult::doneUnread(response.statusCode);
-                    answered = true;
-                } else if (auto settled =
-                               _takeAnswer(response, cacheKey, records, overlaid(existing, payload),
-                                           secretFields, atPosition)) {
-                    result = std::move(*settled);
-                    answered = true;
-                }
-            }
-            if (!answered) {
-                // The record as it was before the change (null: the change added it to the list).
-                const Json original = position < size ? records[position] : Json();
-                result = _writePendingUpdate(cacheKey, records, overlaid(existing, payload), secretFields,
-                                             copy.source, static_cast<std::size_t>(position));
-                if (result.ok()) {
-                    SyncService::MutationOptions options;
-                    options.cacheKey = cacheKey;
-                    options.secretFields = secretFields;
-                    options.serverIds = serverIds;
-                    result =
-                        co_await queueChange(description, endpoint, QStringLiteral("PUT"), payload, options);
+                    co_return resultOf(delivery);
+                result = resultOf(delivery);
+                if (result.isRefused() || result.answerUnread) {
+                    // Not made, or made without an answer that says so: the cache does not claim the
+                    // change (the next fetch shows what the server holds).
+                    co_await _putBack(cacheKey, id, original);
                     if (!self)
                         co_return result;
-                    // Not queued: the cache must not show the change as made.
-                    if (!result.ok()) {
-                        co_await _putBack(cacheKey, id, original);
-                        if (!self)
-                            co_return result;
+                    if (result.answerUnread)
+                        triggerModuleRefresh(cacheKey);
+                } else if (result.isDone()) {
+                    // The server's record (else the record as changed here) takes its place.
+                    ListCopy now = co_await _copyOfList(cacheKey);
+                    if (!self)
+                        co_return result;
+                    const auto at =
+                        std::find_if(now.records.begin(), now.records.end(), [&id](const Json& r) {
+                            return r.is_object() && r.contains("id") && idEquals(r["id"], id);
+                        });
+                    if (at != now.records.end()) {
+                        const auto place = static_cast<std::size_t>(at - now.records.begin());
+                        const auto atPlace = [this, &cacheKey, place](Json& list, Json record) {
+                            list[place] = std::move(record);
+                            _applyUpdateRule(cacheKey, list, place);
+                        };
+                        if (auto settled = _takeAnswer(delivery.answer, cacheKey, now.records, changedRecord,
+                                                       secretFields, atPlace))
+                            result = std::move(*settled);
+                    } else {
+                        triggerModuleRefresh(cacheKey);
                     }
-                    Q_EMIT changed();
                 }
+                Q_EMIT changed();
             }
         }
     } catch (const std::exception& e) {
@@ -1009,35 +1023,22 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         }
 
         const QString path = recordPath(endpoint, id);
-        const bool online = isOnline();
-        if (online && !behindCreation) {
-            const ApiResponse response = co_await ApiClient::remove(path);
-            if (!self)
-                co_return StoreResult::refused(response.message, response.statusCode);
-            if (response.success) {
-                const StoreResult done = outcomeOf(response);
-                // An answer that could not be read does not claim the delete: the next fetch shows it.
-                if (done.answerUnread)
-                    putBack();
-                triggerModuleRefresh(cacheKey);
-                Q_EMIT changed();
-                co_return finish(done);
-            }
-            if (response.statusCode != 0) {
-                putBack();
-                co_return refuse(response.message, response.statusCode);
-            }
-        }
-        const QString queueText = online ? description : description + QStringLiteral(" (Offline)");
+        const QString queueText = isOnline() ? description : description + QStringLiteral(" (Offline)");
         SyncService::MutationOptions options;
         options.cacheKey = cacheKey;
         if (!local && isLocalId(id))
             options.serverIds << idText(id);
-        result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
+        const SyncService::Delivery delivery =
+            co_await _deliver(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
         if (!self)
-            co_return result;
-        if (!result.ok())
+            co_return resultOf(delivery);
+        result = resultOf(delivery);
+        // Refused, or answered with what cannot be read: the record comes back (the delete's own
+        // answer stands; the module's next fetch shows what the server holds).
+        if (result.isRefused() || result.answerUnread)
             putBack();
+        if (result.isDone())
+            triggerModuleRefresh(cacheKey);
         note(result);
         Q_EMIT changed();
     } catch (const std::exception& e) {

@@ -21,22 +21,27 @@
 #include <optional>
 
 // The one protocol every store operation goes through. It reads and writes the cached lists,
-// creates, updates and deletes with the optimistic cache change and its undo, sends a change now
-// or queues it, sends direct actions and imports that are never queued, reads network-first
-// views, and starts the module fetch that owns a cache key. Every operation answers a
-// StoreResult; `errorMessage()` is set from the same result.
+// creates, updates and deletes with the optimistic cache change and its undo, sends every change
+// through the queue, sends direct actions and imports that are never queued, reads network-first
+// views, and starts the module fetch that owns a cache key. Every operation answers a StoreResult;
+// `errorMessage()` is set from the same result.
 //
 // Reading. `list(key)` is `safeList` of the cached value and never null; it shares the cached list
 // (or its "data" member) without copying. Copy only when changing, then write the whole list.
 //
-// Changes (`genericCreate`, `genericUpdate`, `genericDelete`):
-// - online and accepted: the server's record (the reply's "data" when present) replaces/joins the
-//   cached list with "is_offline_pending" false, and the module is fetched again; done;
-// - online and refused (any status but 0): refused with the server's message; the cache keeps (or
-//   for a delete regains) its previous state; nothing is queued;
-// - offline, or online without an answer (status 0): applied to the cache with
-//   "is_offline_pending" true and queued; queued. Creates and deletes made offline add
-//   " (Offline)" to the description;
+// Changes (`genericCreate`, `genericUpdate`, `genericDelete`, `sendOrQueue`) take one road: the
+// change is shown in the cache (marked "is_offline_pending"), written to the queue on disk, and the
+// queue is pushed at once when online, in order, so that no change overtakes an older one that
+// waits. The operation answers from that push when it settles within a short wait:
+// - accepted: the server's record (the reply's "data" when present) replaces the local one with
+//   "is_offline_pending" false, and the module is fetched again; done (an answer that cannot be
+//   read: done, unread, and the cache does not claim the change);
+// - refused (400/403/404/422, or a refusal in a 2xx body): refused with the server's message; the
+//   cache regains its previous state; nothing stays queued;
+// - otherwise (offline, behind an older change that waits, no answer, a failure status, the wait
+//   over): queued, and shown as waiting; sent but not settled, it is queued unconfirmed and sent
+//   again under its Idempotency-Key until the server settles it. Creates and deletes made offline
+//   add " (Offline)" to the description;
 // - a record whose creation is still queued ("loc_" id): an update folds into the queued creation,
 //   a delete withdraws it; nothing is sent. No path ever names a "loc_" id, a list position or "null".
 // Secrets: pass the names of payload members that must never be cached (a portal password) in
@@ -127,17 +132,18 @@ public:
     // message and status (status 0: no answer).
     static StoreResult outcomeOf(const ApiResponse& response, bool recordNeeded = false);
 
+    // The outcome of a change sent through the queue (SyncService::deliver): a settled push as
+    // outcomeOf says; waiting, queued (unconfirmed when it was sent without a settling answer); not
+    // stored, refused with the reason.
+    static StoreResult resultOf(const SyncService::Delivery& delivery, bool recordNeeded = false);
+    // How long a change waits for its push before it answers queued (tests shorten it).
+    void setAnswerWaitMs(int ms) { _answerWaitMs = ms; }
+
     // ---- Actions that are not list changes ----
-    enum class WhenUnanswered { queue, refuse };
-    // A POST action: online it is sent with a fresh Idempotency-Key (a refusal answers with the
-    // server's message; no answer is queued or refused as `whenUnanswered` says); offline it is
-    // queued with `description`. `sent` holds the server's reply when one came.
+    // A POST action, through the queue like every change (see above). `effects` are shown while it
+    // waits and once it is made; `sent` receives the server's reply when the push settled it.
     QCoro::Task<StoreResult> sendOrQueue(QString description, QString endpoint, Json body,
-                                         WhenUnanswered whenUnanswered, ApiResponse* sent = nullptr,
-                                         Json effects = Json());
-    // Queues a change (owner recorded); queued, or refused with the reason.
-    QCoro::Task<StoreResult> queueChange(QString description, QString endpoint, QString method, Json payload,
-                                         SyncService::MutationOptions options = {});
+                                         ApiResponse* sent = nullptr, Json effects = Json());
     // Sends a request once, never queued: POST carries an Idempotency-Key. No answer is a refusal.
     QCoro::Task<ApiResponse> sendOnce(QByteArray method, QString path, std::optional<Json> body);
     // A list import (never queued, with an Idempotency-Key); on success `refetch` runs.
@@ -236,6 +242,11 @@ private:
     bool _isLocalRecordId(const Json& id, const Json& record) const;
     // The creation of the record with this local id is queued and not being sent.
     bool _creationWaits(const QString& localId) const;
+    // Sends a change through the queue (SyncService::deliver) with this engine's wait.
+    QCoro::Task<SyncService::Delivery> _deliver(QString description, QString endpoint, QString method,
+                                                Json payload, SyncService::MutationOptions options);
+    // Takes the record with this id out of the list, when it holds one.
+    static void _withoutRecord(Json& records, const Json& id);
     // Puts a record into a list (at the front, or at its position).
     using Placement = std::function<void(Json& records, Json record)>;
     // The server's answer to a change: accepted, its record (the reply's "data", else `fallback`)
@@ -259,4 +270,5 @@ private:
     SyncService& _syncService;
     QString _errorMessage;
     QHash<QString, UpdateRule> _updateRules;
+    int _answerWaitMs = SyncService::kDeliveryWaitMs;
 };

@@ -20,18 +20,6 @@ const QString& kCertificateLogs = CacheKeys::certificateLogs;
 const QString kAttendancePath = QStringLiteral("/students/attendance");
 const QString kSaveFailedText = QStringLiteral("Failed to save attendance");
 
-// A save that was sent and got no answer (server down, connection refused or timed out) is not
-// kept anywhere: the result says so, with the network's own reason.
-StoreResult unreached(StoreResult result, const ApiResponse& sent) {
-    if (result.isRefused() && sent.statusCode == 0 && !sent.success) {
-        QString text = QStringLiteral("The server could not be reached");
-        if (!result.message.isEmpty())
-            text += QStringLiteral(" (") + result.message + u')';
-        result.message = text + QStringLiteral(", so the attendance was not saved.");
-    }
-    return result;
-}
-
 QString encoded(const QString& value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
@@ -136,8 +124,8 @@ QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json to
     body["to_session_id"] = toSessionId;
     const auto count = studentIds.is_array() ? studentIds.size() : std::size_t(0);
     const QString text = QStringLiteral("Promoted ") + QString::number(count) + QStringLiteral(" students");
-    const StoreResult result = co_await _engine.sendOrQueue(
-        text, QStringLiteral("/students/promote"), std::move(body), StoreEngine::WhenUnanswered::refuse);
+    const StoreResult result =
+        co_await _engine.sendOrQueue(text, QStringLiteral("/students/promote"), std::move(body));
     if (!self || result.isRefused())
         co_return result;
     co_await _engine.fetchModule(&SyncService::fetchStudentsData);
@@ -348,15 +336,11 @@ QCoro::Task<StoreResult> StudentsStore::saveStudentAttendance(Json records, Json
         const QString text = QStringLiteral("Saved student attendance for Class #") + keyPart(classId) +
                              QStringLiteral(" - Section #") + keyPart(sectionId) + QStringLiteral(" on ") +
                              date;
-        ApiResponse sent;
-        sent.statusCode = -1;
         Json effects = dayMarks(classId, sectionId, date, records);
         StoreResult result =
-            co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body),
-                                         StoreEngine::WhenUnanswered::refuse, &sent, std::move(effects));
+            co_await _engine.sendOrQueue(text, kAttendancePath, std::move(body), nullptr, std::move(effects));
         if (!self)
             co_return result;
-        result = unreached(std::move(result), sent);
         if (result.isRefused()) {
             if (result.message.isEmpty())
                 result.message = kSaveFailedText;
@@ -469,19 +453,17 @@ QCoro::Task<StoreResult> StudentsStore::markStudentAttendance(Json payload) {
     _engine.notify();
     QPointer<StoreEngine> self = _engine.guard();
     const Json sent = payload;
-    ApiResponse response;
-    response.statusCode = -1;
     const Json& day = Record::value(sent, "date");
     Json effects = dayMarks(Record::value(sent, "class_id"), Record::value(sent, "section_id"),
                             day.is_string() ? toQString(day.get<std::string>()) : QString(),
                             Record::value(sent, "attendances"));
-    StoreResult result = co_await _engine.sendOrQueue(
-        QStringLiteral("Marked student attendance for class"), kAttendancePath, std::move(payload),
-        StoreEngine::WhenUnanswered::refuse, &response, std::move(effects));
+    StoreResult result =
+        co_await _engine.sendOrQueue(QStringLiteral("Marked student attendance for class"), kAttendancePath,
+                                     std::move(payload), nullptr, std::move(effects));
     if (!self)
         co_return result;
     if (result.isRefused()) {
-        result = _engine.finish(unreached(std::move(result), response));
+        result = _engine.finish(std::move(result));
         _engine.notify();
         co_return result;
     }
