@@ -329,6 +329,8 @@ private Q_SLOTS:
             << false << "/students" << 0 << int(SyncService::Trouble::unreachable) << 0;
         QTest::newRow("fetch 401") << false << "/staff" << 401 << int(SyncService::Trouble::signInNeeded)
                                    << 0;
+        QTest::newRow("fetch 503, nothing waits")
+            << false << "*" << 503 << int(SyncService::Trouble::serverError) << 0;
     }
     void troubleEndsInSyncError() {
         QFETCH(bool, queued);
@@ -341,7 +343,10 @@ private Q_SLOTS:
             queueChange(QStringLiteral("/notes"));
         ScriptedResponse failure = ScriptedResponse::json(status, Json{{"message", "No"}});
         failure.drop = status == 0;
-        env->server().on(path == QLatin1String("/notes") ? "POST" : "GET", path, failure);
+        if (path == QLatin1String("*"))
+            env->server().setDefault(failure); // every request
+        else
+            env->server().on(path == QLatin1String("/notes") ? "POST" : "GET", path, failure);
         QCoro::waitFor(sync->syncAll());
         QCOMPARE(sync->status(), SyncStatus::syncError);
         QCOMPARE(int(sync->trouble()), trouble);
@@ -889,6 +894,32 @@ private Q_SLOTS:
                  QStringLiteral("The server refused the change \"Admitted Asha\": ") + reason);
         QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("students_list")),
                  Json::array({Json{{"id", 2}}}));
+    }
+
+    // A queued change answered with a success whose body cannot be read leaves the queue (it is not
+    // sent again) but stays among the unsent changes, so the user checks whether it was saved.
+    void unreadableAnswerIsKeptAmongTheUnsent_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("update, page") << "PUT" << QByteArray("<html><body>Saved</body></html>");
+        QTest::newRow("action, cut short") << "POST" << QByteArray("{\"data\":{\"id\":3,\"na");
+    }
+    void unreadableAnswerIsKeptAmongTheUnsent() {
+        QFETCH(QString, method);
+        QFETCH(QByteArray, body);
+        signIn();
+        queueChange("/a", method);
+        env->server().on(method.toLatin1(), "/a", ScriptedResponse::raw(200, body, "text/html"));
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QVERIFY(QCoro::waitFor(sync->flushPushQueue()));
+        QCOMPARE(LocalStorage::syncQueueCount(), 0);
+        const auto unsent = sync->unsentChanges();
+        QCOMPARE(int(unsent.size()), 1);
+        QCOMPARE(unsent[0].record["description"], Json("Change /a"));
+        QCOMPARE(unsent[0].record["status"], Json(200));
+        QVERIFY(toQString(unsent[0].record["reason"].get<std::string>()).contains("could not be read"));
+        QCOMPARE(notices.count(), 1);
+        QVERIFY(notices.at(0).at(0).toString().contains("check whether it was saved"));
     }
 
     void pushSendsMethodsAndKeys() {
