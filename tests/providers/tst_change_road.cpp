@@ -116,23 +116,27 @@ private Q_SLOTS:
     void newerChangeNeverOvertakesAnOlderOne_data() {
         QTest::addColumn<QString>("older");
         QTest::addColumn<QString>("newer");
-        QTest::addColumn<QByteArray>("held"); // the server's records' names in the end
+        QTest::addColumn<QByteArray>("held");     // the server's records' names in the end
         QTest::addColumn<QStringList>("settled"); // the changes the server made, in order
         QTest::newRow("update, then update")
-            << "update Q" << "update Z" << QByteArray(R"(["Rack Z"])")
+            << "update Q"
+            << "update Z" << QByteArray(R"(["Rack Z"])")
             << QStringList{"PUT /academics/subjects/1", "PUT /academics/subjects/1"};
         QTest::newRow("delete, then create")
-            << "delete" << "create" << QByteArray(R"(["Maths"])")
+            << "delete"
+            << "create" << QByteArray(R"(["Maths"])")
             << QStringList{"DELETE /academics/subjects/1", "POST /academics/subjects"};
         QTest::newRow("update, then delete")
-            << "update Q" << "delete" << QByteArray("[]")
+            << "update Q"
+            << "delete" << QByteArray("[]")
             << QStringList{"PUT /academics/subjects/1", "DELETE /academics/subjects/1"};
         QTest::newRow("update, then action")
-            << "update Q" << "action" << QByteArray(R"(["Rack Q"])")
+            << "update Q"
+            << "action" << QByteArray(R"(["Rack Q"])")
             << QStringList{"PUT /academics/subjects/1", "POST /academics/subjects/1/archive"};
-        QTest::newRow("create, then update")
-            << "create" << "update created" << QByteArray(R"(["Maths","Art II"])")
-            << QStringList{"POST /academics/subjects"};
+        QTest::newRow("create, then update") << "create"
+                                             << "update created" << QByteArray(R"(["Maths","Art II"])")
+                                             << QStringList{"POST /academics/subjects"};
     }
     void newerChangeNeverOvertakesAnOlderOne() {
         QFETCH(QString, older);
@@ -151,19 +155,23 @@ private Q_SLOTS:
 
         const auto run = [&](const QString& what) {
             if (what == "update Q" || what == "update Z")
-                return QCoro::waitFor(engine->wrappedUpdate(kSubjects, "Updated subject", "/academics/subjects", 0,
-                                                            Json{{"name", what == "update Q" ? "Rack Q" : "Rack Z"}}));
+                return QCoro::waitFor(
+                    engine->wrappedUpdate(kSubjects, "Updated subject", "/academics/subjects", 0,
+                                          Json{{"name", what == "update Q" ? "Rack Q" : "Rack Z"}}));
             if (what == "delete")
-                return QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
+                return QCoro::waitFor(
+                    engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0));
             if (what == "create")
-                return QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject", "/academics/subjects",
-                                                            Json{{"name", older == "create" ? "Art" : "Maths"}}));
+                return QCoro::waitFor(
+                    engine->genericCreate(kSubjects, "Created subject", "/academics/subjects",
+                                          Json{{"name", older == "create" ? "Art" : "Maths"}}));
             if (what == "action")
                 return QCoro::waitFor(
                     engine->sendOrQueue("Archived subject", "/academics/subjects/1/archive", Json::object()));
             // The record the older change created, still only here.
-            return QCoro::waitFor(engine->genericUpdate(kSubjects, "Updated subject", "/academics/subjects/0", 0,
-                                                        Json{{"id", cached(kSubjects)[0]["id"]}, {"name", "Art II"}}));
+            return QCoro::waitFor(
+                engine->genericUpdate(kSubjects, "Updated subject", "/academics/subjects/0", 0,
+                                      Json{{"id", cached(kSubjects)[0]["id"]}, {"name", "Art II"}}));
         };
 
         // The older change is sent at once and answered 503: it waits, not confirmed yet.
@@ -171,7 +179,8 @@ private Q_SLOTS:
         const StoreResult first = run(older);
         QVERIFY(first.isQueued());
         QVERIFY(first.unconfirmed);
-        QCOMPARE(OutcomeText::of(first, {QStringLiteral("Saved successfully!")}), OutcomeText::unconfirmedText);
+        QCOMPARE(OutcomeText::of(first, {QStringLiteral("Saved successfully!")}),
+                 OutcomeText::unconfirmedText);
         QCOMPARE(f.sync->queueCount(), 1);
 
         // The newer save, online while the older one waits: queued behind it, nothing made.
@@ -249,7 +258,8 @@ private Q_SLOTS:
     // is sent again only under its own key, and the server holds one receipt.
     void lostAnswerMakesOneReceipt() {
         QVERIFY(LocalStorage::setCachedData(
-            CacheKeys::studentsList, Json::array({Json{{"id", 3}, {"first_name", "Ravi"}, {"pending_fee", 1500}}})));
+            CacheKeys::studentsList,
+            Json::array({Json{{"id", 3}, {"first_name", "Ravi"}, {"pending_fee", 1500}}})));
         enum class Mode { loseAnswer, unavailable, serve };
         Mode mode = Mode::loseAnswer;
         std::map<QByteArray, Json> receipts; // by Idempotency-Key
@@ -272,13 +282,15 @@ private Q_SLOTS:
             return ScriptedResponse::json(201, Json{{"data", receipts[key]}});
         });
 
-        const Json payload{{"student_id", 3}, {"student_admission_no", "ADM-3"}, {"amount", 500.0},
-                           {"paid_amount", 500.0}, {"payment_mode", "Cash"}, {"receipt_number", "R-1"}};
+        const Json payload{{"student_id", 3},        {"student_admission_no", "ADM-3"},
+                           {"amount", 500.0},        {"paid_amount", 500.0},
+                           {"payment_mode", "Cash"}, {"receipt_number", "R-1"}};
         const StoreResult collected = QCoro::waitFor(f.store->fees().collectFee(payload));
         QVERIFY(collected.isQueued());
         QVERIFY(collected.unconfirmed);
-        QCOMPARE(OutcomeText::of(collected, {QStringLiteral("Fee payment of ₹500.00 recorded successfully!")}),
-                 OutcomeText::unconfirmedText);
+        QCOMPARE(
+            OutcomeText::of(collected, {QStringLiteral("Fee payment of ₹500.00 recorded successfully!")}),
+            OutcomeText::unconfirmedText);
         QVERIFY(f.store->errorMessage().isEmpty());
         // Waiting where the user looks: the receipt in the list, the due lowered.
         const Json fees = cached(CacheKeys::feeCollections);
@@ -323,9 +335,9 @@ private Q_SLOTS:
         f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
         f.server().on("POST", "/students/admit",
                       ScriptedResponse::json(201, Json{{"data", Json{{"id", 45},
-                                                                      {"first_name", "Ravi"},
-                                                                      {"last_name", "Offline"},
-                                                                      {"admission_number", "ADM-045"}}}}));
+                                                                     {"first_name", "Ravi"},
+                                                                     {"last_name", "Offline"},
+                                                                     {"admission_number", "ADM-045"}}}}));
         f.server().on("POST", "/fees/collect", ScriptedResponse::json(201, Json{{"data", Json{{"id", 80}}}}));
         QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
         QCOMPARE(f.sync->queueCount(), 0);
@@ -341,8 +353,8 @@ private Q_SLOTS:
         f.server().on("POST", "/academics/subjects",
                       ScriptedResponse::json(409, Json{{"message", "The name has already been taken."}}));
         QSignalSpy notices(f.sync.get(), &SyncService::notice);
-        const StoreResult result = QCoro::waitFor(
-            engine->genericCreate(kSubjects, "Created subject", "/academics/subjects", Json{{"name", "Maths"}}));
+        const StoreResult result = QCoro::waitFor(engine->genericCreate(
+            kSubjects, "Created subject", "/academics/subjects", Json{{"name", "Maths"}}));
         QVERIFY(result.isRefused());
         QCOMPARE(result.message, QStringLiteral("The name has already been taken."));
         QCOMPARE(f.sync->queueCount(), 0);
@@ -358,8 +370,8 @@ private Q_SLOTS:
                       ScriptedResponse::heldUntilReleased(
                           ScriptedResponse::json(201, Json{{"data", Json{{"id", 31}, {"name", "Maths"}}}})));
         engine->setAnswerWaitMs(50);
-        const StoreResult result = QCoro::waitFor(
-            engine->genericCreate(kSubjects, "Created subject", "/academics/subjects", Json{{"name", "Maths"}}));
+        const StoreResult result = QCoro::waitFor(engine->genericCreate(
+            kSubjects, "Created subject", "/academics/subjects", Json{{"name", "Maths"}}));
         QVERIFY(result.isQueued());
         // Out with the server when the wait ended: it may be making it.
         QVERIFY(result.unconfirmed);

@@ -187,8 +187,8 @@ QCoro::Task<RecordFormDialog::Outcome> createSessionFlow(SchoolDataProvider* sto
         co_return RecordFormDialog::Outcome{false, success};
     // Only on this computer: it can be neither the working nor the current session yet.
     if (created.isQueued()) {
-        QString text =
-            QStringLiteral("Academic session '") + name + QStringLiteral("': ") + OutcomeText::queuedText;
+        QString text = QStringLiteral("Academic session '") + name + QStringLiteral("': ") +
+                       OutcomeText::of(created, {});
         if (makeDefault || switchNow)
             text += QStringLiteral(" It can be made the ") +
                     (makeDefault ? QStringLiteral("current") : QStringLiteral("working")) +

@@ -32,7 +32,8 @@ QCoro::Task<RecordFormDialog::Outcome> sendProof(SchoolDataProvider* store, Json
     if (result.isDone())
         co_return RecordFormDialog::Outcome{true, kProofSent, false};
     if (result.isQueued())
-        co_return RecordFormDialog::Outcome{true, kProofQueued, false};
+        co_return RecordFormDialog::Outcome{
+            true, result.unconfirmed ? OutcomeText::unconfirmedText : kProofQueued, false};
     co_return RecordFormDialog::Outcome{false, OutcomeText::of(result, {{}, {}, kProofFailed}), true};
 }
 

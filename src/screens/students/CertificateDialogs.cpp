@@ -209,8 +209,10 @@ QCoro::Task<void> issue(QPointer<QWidget> context, SchoolDataProvider* store, Js
         else if (result.isQueued())
             AppToast::show(
                 sheet,
-                QStringLiteral("The student's status change to Transferred is queued and will be sent "
-                               "when the connection returns."),
+                result.unconfirmed
+                    ? OutcomeText::unconfirmedText
+                    : QStringLiteral("The student's status change to Transferred is queued and will be sent "
+                                     "when the connection returns."),
                 AppToast::Kind::Info);
     }
 }

@@ -41,6 +41,12 @@ private Q_SLOTS:
         QTest::newRow("queued, own offline text")
             << StoreResult::queued() << QStringLiteral("Admission queued.")
             << QStringLiteral("Admission queued.");
+        // Sent, but its answer was lost: not confirmed yet, never told as failed nor as only queued.
+        QTest::newRow("sent without an answer")
+            << StoreResult::queuedUnconfirmed(0) << QStringLiteral("Admission queued.")
+            << OutcomeText::unconfirmedText;
+        QTest::newRow("sent, answered 503")
+            << StoreResult::queuedUnconfirmed(503) << QString() << OutcomeText::unconfirmedText;
         QTest::newRow("server unreachable")
             << unanswered(QStringLiteral("Connection refused")) << QString() << kUnreached;
         QTest::newRow("reason with its own stop")
