@@ -785,10 +785,11 @@ QCoro::Task<bool> SyncService::_push() {
             _noteTrouble(response);
             if (_trouble == Trouble::none)
                 _trouble = Trouble::serverError;
-            // Kept under its key. Sent without an answer, or answered with a server failure, the
-            // server may have made it: not confirmed yet.
+            // Kept under its key. Sent without an answer (a connection was made), or answered with a
+            // server failure, the server may have made it: not confirmed yet.
             Delivery kept;
-            kept.unconfirmed = response.statusCode == 0 || response.statusCode >= 500;
+            kept.unconfirmed =
+                (response.statusCode == 0 && !response.notDelivered) || response.statusCode >= 500;
             kept.answer = std::move(response);
             _finishWatch(idem, kept);
             stopped = true;

@@ -465,9 +465,9 @@ private Q_SLOTS:
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
     }
 
-    // With the server stopped mid-session (the network up, the connection refused) a save is
-    // refused visibly: the message says the server could not be reached and nothing was saved,
-    // the marks stay on screen, nothing is queued and the day is not shown as recorded.
+    // With the server stopped mid-session (the network up, the connection refused) a save is kept in
+    // the queue on this computer and told so: never as done, never as failed; nothing reached the
+    // server.
     void saveWhileTheServerIsDown_data() {
         QTest::addColumn<bool>("students");
         QTest::addColumn<bool>("import");
@@ -499,23 +499,12 @@ private Q_SLOTS:
         } else {
             QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Save")), Qt::LeftButton);
         }
-        QTRY_VERIFY2(f.toast().contains(QStringLiteral("The server could not be reached (")),
+        QTRY_VERIFY2(f.toast().contains(QStringLiteral("saved on this computer")) ||
+                         f.toast().contains(QStringLiteral("Saved on this computer")),
                      qPrintable(f.toast()));
-        QVERIFY(f.toast().contains(QStringLiteral("), so the attendance was not saved")));
-        QVERIFY(f.toastIsError());
+        QVERIFY(!f.toastIsError());
         QCOMPARE(f.posts(), before);
-        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 0);
-        if (import) { // nothing saved: the dialog is there again with the text
-            AppModalDialog* again = nullptr;
-            QTRY_VERIFY((again = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"))));
-            QCOMPARE(again->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))->toPlainText(),
-                     QStringLiteral("Admission Number,Status\nA-11,A\n"));
-        }
-        QTRY_VERIFY(!f.daily()->isLoading());
-        QCOMPARE(f.badge(p + QStringLiteral("Badge")), QStringLiteral("info|Not Yet Saved"));
-        if (!import)
-            QVERIFY(items(table, 2, kStatusCol)[1].checked);
-        QVERIFY(f.find<QPushButton>(p + QStringLiteral("Save"))->isEnabled());
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
     }
 
     // A refused import (nothing saved) opens the dialog again with the pasted text and the chosen

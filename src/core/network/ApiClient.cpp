@@ -270,8 +270,13 @@ QCoro::Task<std::shared_ptr<Outcome>> processResponse(QNetworkReply* reply, QByt
     if (error == QNetworkReply::OperationCanceledError)
         co_return std::make_shared<Outcome>(
             Outcome{ApiResponse{false, 0, Json(nullptr), reply->errorString()}});
-    if (!statusAttribute.isValid() || transportFailure)
-        co_return std::make_shared<Outcome>(unanswered(reply->errorString()));
+    if (!statusAttribute.isValid() || transportFailure) {
+        auto outcome = std::make_shared<Outcome>(unanswered(reply->errorString()));
+        // No connection was made: the server cannot have taken the request in.
+        outcome->response.notDelivered =
+            error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError;
+        co_return outcome;
+    }
 
     const int status = statusAttribute.toInt();
     body.append(reply->readAll());

@@ -12,6 +12,9 @@ struct ApiResponse {
     int statusCode = 0;   // 0 when no usable reply was received
     Json data;            // decoded JSON, the raw body text when not JSON, null without reply
     QString message;      // the server's "message"/"error", else a fixed text by status
+    // No reply because no connection could be made (refused, unknown host): the request never
+    // reached the server, which therefore did not act on it.
+    bool notDelivered = false;
 
     // A 2xx whose body could not be read as JSON: a page, a cut or undecodable body. An answer
     // without a body (204) counts only where `recordNeeded` (a creation waits for its record); an
