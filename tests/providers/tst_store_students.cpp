@@ -516,7 +516,7 @@ private Q_SLOTS:
 
     // Online, with the server gone (connection refused) or the answer lost: the save is kept in the
     // queue (on disk) and pushed when the server can be reached; never told as failed. A lost answer
-    // is not confirmed yet.
+    // is not confirmed yet; a request that never reached the server is simply queued.
     void unreachedSaveIsQueued_data() {
         QTest::addColumn<bool>("mark");
         QTest::addColumn<bool>("stopped");
@@ -543,7 +543,7 @@ private Q_SLOTS:
                  : QCoro::waitFor(
                        f.store->students().saveStudentAttendance(records, Json(5), "2026-01-05", Json(1)));
         QVERIFY(result.isQueued());
-        QVERIFY(result.unconfirmed);
+        QCOMPARE(result.unconfirmed, !stopped);
         QCOMPARE(int(queue().size()), 1);
         QCOMPARE(queue()[0]["endpoint"], Json("/students/attendance"));
     }
