@@ -344,6 +344,8 @@ private Q_SLOTS:
         const int compactWithCount = compact.sizeHint().width();
 
         shell.server().on("POST", "/students", ScriptedResponse::json(201, Json{{"id", 40}}));
+        // A server that answers the sync (one answering 503 everywhere ends it in Sync Error).
+        shell.server().setDefault(ScriptedResponse::json(404, Json{{"message", "Not found"}}));
         shell.setOnline(true);
         QCoro::waitFor(shell.sync().syncAll());
         QTRY_COMPARE(full.queueCount(), 0);
