@@ -2,6 +2,7 @@
 #include "core/result/OutcomeText.h"
 #include "core/result/StoreResult.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/ExamsStore.h"
@@ -361,6 +362,33 @@ private Q_SLOTS:
         QVERIFY(f.sync->unsentChanges().empty());
         QCOMPARE(notices.count(), 0);
         QCOMPARE(cached(kSubjects), Json::array());
+    }
+
+    // An update or a delete carries its effects on the road like a creation: kept with the queued
+    // change and shown while it waits.
+    void updatesAndDeletesCarryTheirEffects_data() {
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+    void updatesAndDeletesCarryTheirEffects() {
+        QFETCH(bool, remove);
+        f.cutNetwork();
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::studentsList,
+                                            Json::array({Json{{"id", 3}, {"pending_fee", 1000}}})));
+        QVERIFY(LocalStorage::setCachedData(kSubjects, Json::array({Json{{"id", 1}, {"name", "Maths"}}})));
+        const Json effects = Json::array({ChangeEffects::onRecord(
+            CacheKeys::studentsList, Json(3), Json::object(), Json{{"pending_fee", 500}})});
+        const StoreResult result =
+            remove ? QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects",
+                                                          0, effects))
+                   : QCoro::waitFor(engine->wrappedUpdate(kSubjects, "Updated subject", "/academics/subjects",
+                                                          0, Json{{"name", "Art"}}, {}, effects));
+        QVERIFY(result.isQueued());
+        const auto queue = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queue.size()), 1);
+        QCOMPARE(queue[0]["effects"], effects);
+        QCOMPARE(cached(CacheKeys::studentsList)[0]["pending_fee"], Json(1500));
     }
 
     // A change whose push does not settle within the wait answers queued (on disk already); the push

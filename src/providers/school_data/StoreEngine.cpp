@@ -533,7 +533,8 @@ Json StoreEngine::updateTargetId(const QString& cacheKey, int index, const Json&
 }
 
 QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString description, QString collection,
-                                                    int index, Json payload, QStringList secretFields) {
+                                                    int index, Json payload, QStringList secretFields,
+                                                    Json effects) {
     const Json id = updateTargetId(cacheKey, index, payload);
     Json body = payload;
     QString endpoint;
@@ -547,7 +548,8 @@ QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString de
     } else {
         endpoint = collection + u'/' + QString::number(index);
     }
-    co_return co_await genericUpdate(cacheKey, description, endpoint, index, std::move(body), secretFields);
+    co_return co_await genericUpdate(cacheKey, description, endpoint, index, std::move(body), secretFields,
+                                     std::move(effects));
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString description, QString endpoint,
@@ -781,7 +783,8 @@ QCoro::Task<void> StoreEngine::_putBack(QString cacheKey, Json id, Json original
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString description, QString endpoint,
-                                                    int index, Json payload, QStringList secretFields) {
+                                                    int index, Json payload, QStringList secretFields,
+                                                    Json effects) {
     begin();
     QPointer<StoreEngine> self(this);
     StoreResult result;
@@ -857,6 +860,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                 options.cacheKey = cacheKey;
                 options.secretFields = secretFields;
                 options.serverIds = serverIds;
+                options.effects = effects;
                 SyncService::Delivery delivery =
                     co_await _deliver(description, endpoint, QStringLiteral("PUT"), payload, options);
                 if (!self)
@@ -892,6 +896,9 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                         triggerModuleRefresh(cacheKey);
                     }
                 }
+                // Shown while it waits; once the server has it, as made.
+                if (result.ok() && !result.answerUnread)
+                    _showEffects(effects, result.isQueued());
                 Q_EMIT changed();
             }
         }
@@ -962,7 +969,7 @@ QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, 
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString description, QString endpoint,
-                                                    int index) {
+                                                    int index, Json effects) {
     begin();
     QPointer<StoreEngine> self(this);
     Json askedItem;
@@ -1028,6 +1035,7 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         options.cacheKey = cacheKey;
         if (!local && isLocalId(id))
             options.serverIds << idText(id);
+        options.effects = effects;
         const SyncService::Delivery delivery =
             co_await _deliver(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
         if (!self)
@@ -1039,6 +1047,9 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             putBack();
         if (result.isDone())
             triggerModuleRefresh(cacheKey);
+        // Shown while it waits; once the server has it, as made.
+        if (result.ok() && !result.answerUnread)
+            _showEffects(effects, result.isQueued());
         note(result);
         Q_EMIT changed();
     } catch (const std::exception& e) {

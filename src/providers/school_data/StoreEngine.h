@@ -97,12 +97,12 @@ public:
     void notify() { Q_EMIT changed(); }
 
     // ---- What a change does beyond its own record ----
-    // A creation or action may be given `effects` (a list of ChangeEffects): they are shown in the
-    // cache once the change is accepted or queued, and on every fetched value they name while it
-    // waits. `derived` (a list, see derivedMember) names body members made from a record created
-    // here, which take the server's value once that creation is answered.
-    // The body member `member` when its text is made from a local id (such as "ADM-loc_17", not the
-    // bare id): it takes the value under `from` of the record the server answers for that id.
+    // Every change may be given `effects` (a list of ChangeEffects): they travel with its queued
+    // entry, are shown in the cache once the change is accepted or queued, and on every fetched
+    // value they name while it waits. `derived` (a list, see derivedMember) names body members made from a
+    // record created here, which take the server's value once that creation is answered. The body member
+    // `member` when its text is made from a local id (such as "ADM-loc_17", not the bare id): it takes the
+    // value under `from` of the record the server answers for that id.
     static Json derivedMember(const Json& payload, const char* member, const char* from);
 
     // ---- Changes of cached lists ----
@@ -114,16 +114,18 @@ public:
     // raw id, "", "0" or "null". No id and `index` outside the list: a create on the collection
     // path. No id but a record at `index`: refused, nothing sent.
     QCoro::Task<StoreResult> genericUpdate(QString cacheKey, QString description, QString endpoint, int index,
-                                           Json payload, QStringList secretFields = {});
+                                           Json payload, QStringList secretFields = {},
+                                           Json effects = Json());
     // `endpoint` is the collection path; "/" and the encoded id are appended. The record leaves the
     // list before the server is asked and comes back when it refuses. Index out of range: refused
     // without a message. Record without id: refused, nothing sent.
-    QCoro::Task<StoreResult> genericDelete(QString cacheKey, QString description, QString endpoint,
-                                           int index);
+    QCoro::Task<StoreResult> genericDelete(QString cacheKey, QString description, QString endpoint, int index,
+                                           Json effects = Json());
     // The update of a module: the body starts with the id when one is known, and the endpoint is
     // `collection` + "/" + the encoded id (the index when no id is known).
     QCoro::Task<StoreResult> wrappedUpdate(QString cacheKey, QString description, QString collection,
-                                           int index, Json payload, QStringList secretFields = {});
+                                           int index, Json payload, QStringList secretFields = {},
+                                           Json effects = Json());
     // The id an update addresses: the payload's "id", else the "id" of the cached record at `index`.
     Json updateTargetId(const QString& cacheKey, int index, const Json& payload) const;
 
