@@ -26,6 +26,16 @@ bool wholeNumberText(const QString& text, qlonglong* number) {
     return ok;
 }
 
+// The entries of a day view's own "students" list, in order.
+std::vector<const Json*> viewRoster(const Json& view) {
+    std::vector<const Json*> roster;
+    const Json& own = Record::value(view, "students");
+    if (own.is_array())
+        for (const Json& entry : own)
+            roster.push_back(&entry);
+    return roster;
+}
+
 } // namespace
 
 const AttendanceRegister::Policy& AttendanceRegister::Policy::attendanceScreen() {
@@ -92,12 +102,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
 
     _alreadyMarked = Record::value(*_view, "is_already_marked").is_boolean() &&
                      Record::value(*_view, "is_already_marked").get<bool>();
-    std::vector<const Json*> roster;
-    const Json& own = Record::value(*_view, "students");
-    if (own.is_array())
-        for (const Json& entry : own)
-            roster.push_back(&entry);
-    _buildRows(roster);
+    _buildRows(viewRoster(*_view));
 
     const Json& saved = Record::value(*_view, "attendance");
     // A day built here knows none of the server's marks: nobody counts as present until marked.
@@ -182,12 +187,7 @@ int AttendanceRegister::dropStudents(const std::function<bool(const Json& studen
     if (!kept)
         return 0;
     replaceTree(_view, std::make_shared<const Json>(std::move(*kept)));
-    std::vector<const Json*> roster;
-    const Json& own = Record::value(*_view, "students");
-    if (own.is_array())
-        for (const Json& entry : own)
-            roster.push_back(&entry);
-    _buildRows(roster);
+    _buildRows(viewRoster(*_view));
     return static_cast<int>(gone.size());
 }
 

@@ -41,12 +41,14 @@ bool RosterDepartures::_hasLeft(const QString& studentId, const QString& classId
     return it->classId != classId || (!sectionId.isEmpty() && it->sectionId != sectionId);
 }
 
-std::optional<Json> RosterDepartures::pruned(const Json& day, const Json& classId, const Json& sectionId) const {
+std::optional<Json> RosterDepartures::pruned(const Json& day, const Json& classId,
+                                             const Json& sectionId) const {
     if (_left.isEmpty())
         return std::nullopt;
     const QString classText = Record::id(classId);
     const QString sectionText = Record::id(sectionId);
-    return without(day, [&](const QString& studentId) { return _hasLeft(studentId, classText, sectionText); });
+    return without(day,
+                   [&](const QString& studentId) { return _hasLeft(studentId, classText, sectionText); });
 }
 
 std::optional<Json> RosterDepartures::without(const Json& day,
