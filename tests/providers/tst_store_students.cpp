@@ -1,3 +1,4 @@
+#include "core/json/Record.h"
 #include "providers/school_data/StudentsStore.h"
 #include "tst_store_modules_fixture.h"
 
@@ -150,6 +151,100 @@ private Q_SLOTS:
             QCOMPARE(f.store->errorMessage(), message);
         if (!result)
             QVERIFY(!f.store->errorMessage().isEmpty());
+    }
+
+    // A student deleted, or promoted, from this computer (sent or queued) leaves every kept day of
+    // attendance with its mark, except the days of the class and section promoted to; the server's
+    // day (the change may still wait) and a day built from the cached students never list them
+    // there either. A refused change leaves every day as it was.
+    void leftStudentsLeaveEveryDay_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("how"); // "sent", "queued" or "refused"
+        QTest::addColumn<int>("student");
+        QTest::newRow("promoted, sent") << "promote"
+                                        << "sent" << 1;
+        QTest::newRow("promoted, queued") << "promote"
+                                          << "queued" << 1;
+        QTest::newRow("promotion refused") << "promote"
+                                           << "refused" << 1;
+        QTest::newRow("deleted, sent") << "delete"
+                                       << "sent" << 2;
+        QTest::newRow("deleted, queued") << "delete"
+                                         << "queued" << 2;
+        QTest::newRow("deletion refused") << "delete"
+                                          << "refused" << 2;
+    }
+    void leftStudentsLeaveEveryDay() {
+        QFETCH(QString, op);
+        QFETCH(QString, how);
+        QFETCH(int, student);
+        putSchool();
+        const Json day = parse(R"({"students":[{"id":1,"name":"Asha"},{"id":"2","name":"Bela"},{"id":3}],
+            "attendance":{"1":{"status":"Late","remarks":""},"2":{"status":"Absent","remarks":"ill"},
+                          "3":{"status":"Present","remarks":""}},"is_already_marked":true})");
+        const QStringList keptDays{"student_attendance_5_1_2026-01-05",
+                                   "student_attendance_5_null_2026-01-06"};
+        for (const QString& key : keptDays)
+            QVERIFY(f.put(key, key.endsWith("06") ? Json{{"data", day}} : day));
+        // The class and section promoted to, and a report, keep what they list.
+        const QString target = "student_attendance_6_2_2026-01-05";
+        const QString report = "student_attendance_report_5_1_2026-01-01_2026-01-31";
+        QVERIFY(f.put(target, day));
+        QVERIFY(f.put(report, day));
+        if (how == "refused") {
+            f.server().on("POST", "/students/promote", ScriptedResponse::json(422, Json{{"message", "No"}}));
+            f.server().on("DELETE", "/students/2", ScriptedResponse::json(403, Json{{"message", "No"}}));
+        } else if (how == "queued") {
+            f.cutNetwork();
+        }
+        StudentsStore& s = f.store->students();
+        const StoreResult result =
+            op == "promote"
+                ? QCoro::waitFor(s.promoteStudents(Json::array({student}), Json(6), Json(2), Json(3)))
+                : QCoro::waitFor(s.deleteStudent(1));
+        QCOMPARE(result.isRefused(), how == "refused");
+        QCOMPARE(result.isQueued(), how == "queued");
+
+        const auto ids = [](const Json& view) {
+            const Json& v = view.contains("data") ? view["data"] : view;
+            QStringList out;
+            for (const Json& row : v["students"])
+                out << Record::id(row["id"]);
+            for (const auto& [id, mark] : v["attendance"].items())
+                out << QStringLiteral("mark ") + toQString(id);
+            return out.join(u',');
+        };
+        const QString all = QStringLiteral("1,2,3,mark 1,mark 2,mark 3");
+        const QString left = how == "refused" ? all
+                                              : (student == 1 ? QStringLiteral("2,3,mark 2,mark 3")
+                                                              : QStringLiteral("1,3,mark 1,mark 3"));
+        for (const QString& key : keptDays)
+            QCOMPARE(ids(cached(key)), left);
+        QCOMPARE(ids(cached(target)),
+                 op == "promote" || how == "refused" ? all : QStringLiteral("1,3,mark 1,mark 3"));
+        QCOMPARE(ids(cached(report)), all);
+        QCOMPARE(s.hasLeft(Json(student), Json(5), Json(1)), how != "refused");
+        QCOMPARE(s.hasLeft(Json(QString::number(student).toStdString()), Json("5"), Json()),
+                 how != "refused");
+        QVERIFY(!s.hasLeft(Json(3), Json(5), Json(1)));
+        QCOMPARE(s.hasLeft(Json(student), Json(6), Json(2)), op == "delete" && how != "refused");
+
+        // The server still lists the student (its change has not reached it, or it lags).
+        f.server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
+        f.setOnline(true);
+        f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, day));
+        const JsonPtr fetched =
+            QCoro::waitFor(s.fetchStudentAttendance(Json(5), "2026-01-07", Json(1), true)).view;
+        QVERIFY(fetched);
+        QCOMPARE(ids(*fetched), left);
+        QCOMPARE(ids(cached("student_attendance_5_1_2026-01-07")), left);
+        // A day built from the cached students, which may still name the old class.
+        QVERIFY(f.put(kStudents, parse(kRoster)));
+        f.cutNetwork();
+        const JsonPtr built = QCoro::waitFor(s.fetchStudentAttendance(Json(5), "2026-01-08", Json(1))).view;
+        QVERIFY(built);
+        QCOMPARE(ids(*built), how == "refused" ? QStringLiteral("1,2")
+                                               : (student == 1 ? QStringLiteral("2") : QStringLiteral("1")));
     }
 
     void dayViewFromTheCacheWithoutRequest() {

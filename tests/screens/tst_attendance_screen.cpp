@@ -6,6 +6,8 @@
 #include "core/navigation/Navigation.h"
 #include "core/result/OutcomeText.h"
 #include "core/storage/LocalStorage.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/StudentsStore.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
@@ -605,6 +607,132 @@ private Q_SLOTS:
         QTRY_COMPARE(checked(0), QStringLiteral("L"));
         QCOMPARE(checked(2), QString());
         QCOMPARE(f.badge("attendanceDailyBadge"), QStringLiteral("info|Partly Recorded"));
+    }
+
+    // A day built offline starts unmarked with Save disabled; the first mark entered (a pill or
+    // "All Present") enables Save at once, and the save is queued with only the marks entered.
+    void offlineDaySavesOnceMarked_data() {
+        QTest::addColumn<bool>("students");
+        QTest::addColumn<bool>("allPresent");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("attendance screen, one pill") << false << false << R"(["12"])";
+        QTest::newRow("attendance screen, all present") << false << true << R"([11,"12",13])";
+        QTest::newRow("students screen, one pill") << true << false << R"(["12"])";
+        QTest::newRow("students screen, all present") << true << true << R"([11,"12",13])";
+    }
+    void offlineDaySavesOnceMarked() {
+        QFETCH(bool, students);
+        QFETCH(bool, allPresent);
+        QFETCH(QString, sent);
+        LocalStorage::setCachedData(QStringLiteral("academics_classes"),
+                                    Json::parse(R"([{"id":3,"class_name":"Class 5"}])"));
+        LocalStorage::setCachedData(QStringLiteral("academics_sections"),
+                                    Json::parse(R"([{"id":8,"class_id":3,"section_name":"A"}])"));
+        LocalStorage::setCachedData(QStringLiteral("students_list"), Json::parse(R"([
+            {"id":11,"name":"Eskil Torvan","class_id":3,"section_id":8},
+            {"id":"12","name":"Mira Solen","class_id":3,"section_id":8},
+            {"id":13,"name":"Ola Venn","class_id":3,"section_id":8}])"));
+        f.signedIn.cutNetwork();
+        const QString p = students ? QStringLiteral("studentsDaily") : QStringLiteral("attendanceDaily");
+        QVERIFY(students ? f.openStudents(QStringLiteral("daily_attendance")) : f.openAttendance());
+        if (!students) {
+            f.daily()->selectDefault(Json(3), Json(8));
+            f.daily()->fetch();
+        }
+        AppErpTable* table = f.table(p + QStringLiteral("Table"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        auto* save = f.find<QPushButton>(p + QStringLiteral("Save"));
+        QCOMPARE(f.text(p + QStringLiteral("Chip_present")), QStringLiteral("Present: 0"));
+        QVERIFY(!save->isEnabled());
+        if (allPresent)
+            QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("AllPresent")), Qt::LeftButton);
+        else
+            clickNamed(table, 1, kStatusCol, QStringLiteral("status_Absent"));
+        QVERIFY(save->isEnabled());
+        QVERIFY(f.text(p + QStringLiteral("SaveNote")).isEmpty());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
+        QCOMPARE(f.posts(), 0);
+        QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
+        Json ids = Json::array();
+        const Json queued = LocalStorage::getSyncQueue()[0];
+        for (const Json& mark : queued["payload"]["attendances"])
+            ids.push_back(mark["student_id"]);
+        QCOMPARE(QString::fromStdString(ids.dump()), sent);
+    }
+
+    // A student deleted and one promoted elsewhere from this client leave the kept day at once
+    // (the marks entered for the others stay); "Fetch Students" asks the server again and shows
+    // neither even while the server still lists them; Save never sends a mark for them.
+    void leftStudentsLeaveTheKeptDay_data() {
+        QTest::addColumn<bool>("students");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("students screen") << true << false;
+        QTest::newRow("students screen, offline") << true << true;
+        QTest::newRow("attendance screen") << false << false;
+        QTest::newRow("attendance screen, offline") << false << true;
+    }
+    void leftStudentsLeaveTheKeptDay() {
+        QFETCH(bool, students);
+        QFETCH(bool, offline);
+        const Json cached = Json::parse(R"([{"id":11,"name":"Eskil Torvan","class_id":3,"section_id":8},
+            {"id":"12","name":"Mira Solen","class_id":3,"section_id":8},
+            {"id":13,"name":"Ola Venn","class_id":3,"section_id":8}])");
+        LocalStorage::setCachedData(QStringLiteral("students_list"), cached);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", cached}}));
+        const QString p = students ? QStringLiteral("studentsDaily") : QStringLiteral("attendanceDaily");
+        QVERIFY(students ? f.openStudents(QStringLiteral("daily_attendance")) : f.openAttendance());
+        AppErpTable* table = f.table(p + QStringLiteral("Table"));
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        clickNamed(table, 1, kStatusCol, QStringLiteral("status_Absent"));
+        if (offline)
+            f.signedIn.cutNetwork();
+
+        // On the students list: Ola Venn deleted, Eskil Torvan promoted to Class 6 / B.
+        if (students)
+            f.students->showSubpage(QStringLiteral("list"));
+        StudentsStore& store = f.signedIn.store().students();
+        QVERIFY(!QCoro::waitFor(store.deleteStudent(2)).isRefused());
+        QVERIFY(
+            !QCoro::waitFor(store.promoteStudents(Json::array({11}), Json(4), Json(7), Json(1))).isRefused());
+        if (students)
+            f.students->showSubpage(QStringLiteral("daily_attendance"));
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(cellText(table, 0, 2), QStringLiteral("Mira Solen Adm No: A-12"));
+        QVERIFY(items(table, 0, kStatusCol)[1].checked);
+        QCOMPARE(f.text(p + QStringLiteral("Chip_total")), QStringLiteral("Total: 1"));
+        const QString date = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        const JsonPtr kept = LocalStorage::getCachedData(QStringLiteral("student_attendance_3_8_") + date);
+        QVERIFY(kept);
+        QCOMPARE((*kept)["students"].size(), std::size_t(1));
+
+        if (!offline) {
+            // The server still lists all three.
+            const auto asked = f.server().requests("GET", "/students/attendance").size();
+            QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Fetch")), Qt::LeftButton);
+            QTRY_COMPARE(f.server().requests("GET", "/students/attendance").size(), asked + 1);
+            QTRY_VERIFY(!f.daily()->isLoading());
+            QCOMPARE(table->rowCount(), 1);
+            clickNamed(table, 0, kStatusCol, QStringLiteral("status_Absent"));
+        }
+        const int before = f.posts();
+        QTest::mouseClick(f.find<QPushButton>(p + QStringLiteral("Save")), Qt::LeftButton);
+        QTRY_VERIFY(!f.toast().isEmpty() && f.find<QPushButton>(p + QStringLiteral("Save"))->isEnabled());
+        Json body;
+        if (offline) {
+            QTRY_COMPARE(f.toast(), OutcomeText::queuedText);
+            for (const Json& entry : LocalStorage::getSyncQueue())
+                if (entry["endpoint"] == Json("/students/attendance"))
+                    body = entry["payload"];
+        } else {
+            QTRY_COMPARE(f.posts(), before + 1);
+            body = f.server().requests("POST", "/students/attendance").last().json();
+        }
+        QCOMPARE(QString::fromStdString(body["attendances"].dump()),
+                 students ? QStringLiteral(R"([{"student_id":"12","status":"Absent","remarks":null}])")
+                          : QStringLiteral(R"([{"student_id":"12","status":"Absent","remarks":""}])"));
     }
 
     // The students screen's register opened from its daily page loads when it is shown.

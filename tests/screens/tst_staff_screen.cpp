@@ -514,16 +514,17 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 1, 2), QStringLiteral("Librarian"));
         clickNamed(table, 1, 3, "A");
         clickNamed(table, 3, 3, "L");
-        QCOMPARE(selectedMarks(table), QStringList({"P", "A", "P", "L"}));
+        // Unmarked rows whose staff member the server holds no mark for show no chip.
+        QCOMPARE(selectedMarks(table), QStringList({"-", "A", "-", "L"}));
         Json reordered = staffList();
         std::reverse(reordered.begin(), reordered.end());
         f.seed("/staff", reordered);
         QCoro::waitFor(f.store().fetchStaff());
-        QTRY_COMPARE(selectedMarks(table), QStringList({"L", "P", "A", "P"}));
+        QTRY_COMPARE(selectedMarks(table), QStringList({"L", "-", "A", "-"}));
         // The marks survive a visit to another staff page; nothing was sent.
         f.screen->showSubpage(QStringLiteral("directory"));
         f.screen->showSubpage(QStringLiteral("attendance"));
-        QCOMPARE(selectedMarks(f.page<StaffAttendancePage>()->table()), QStringList({"L", "P", "A", "P"}));
+        QCOMPARE(selectedMarks(f.page<StaffAttendancePage>()->table()), QStringList({"L", "-", "A", "-"}));
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
@@ -556,6 +557,48 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Attendance is locked for today"));
         QVERIFY(f.toastIsError());
+    }
+
+    // The register shows the server's mark for today where none was made here (none at all when
+    // the server holds none). A "Mark All Present" that is refused, or that cannot reach the
+    // server, takes its marks back: the server's and the ones made before show again; a screen
+    // opened afresh shows what the server holds, never the refused marks.
+    void markAllPresentRefusedTakesItsMarksBack_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("server stopped") << "stopped";
+        QTest::newRow("offline") << "offline";
+    }
+    void markAllPresentRefusedTakesItsMarksBack() {
+        QFETCH(QString, how);
+        Json staff = staffList();
+        staff[0]["today_attendance"] = "Absent";
+        staff[1]["today_attendance"] = "late";
+        f.seed("/staff", staff);
+        QVERIFY(f.open("attendance"));
+        AppErpTable* table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(selectedMarks(table), QStringList({"A", "L", "-", "-"}));
+        clickNamed(table, 3, 3, "L");
+        if (how == "refused")
+            f.refuseNext("POST", "/staff/attendance/import", 422, "Attendance is locked for today");
+        else if (how == "stopped")
+            f.server().stop();
+        else
+            f.cutNetwork();
+        QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
+        QCOMPARE(selectedMarks(table), QStringList({"P", "L", "-", "P"}));
+        QTRY_VERIFY(!f.toast().isEmpty());
+        QVERIFY(f.toastIsError());
+        if (how == "refused")
+            QCOMPARE(f.toast(), QStringLiteral("Attendance is locked for today"));
+        QCOMPARE(selectedMarks(table), QStringList({"A", "L", "-", "L"}));
+        if (how != "refused")
+            return;
+        QVERIFY(f.open("attendance"));
+        table = f.page<StaffAttendancePage>()->table();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QCOMPARE(selectedMarks(table), QStringList({"A", "L", "-", "-"}));
     }
 
     // The client's own attendance export reads back.
@@ -601,7 +644,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.toast(), QStringLiteral("Imported 2 staff records. 1 line left out: line 4 (unknown "
                                                "status \"Gone\")."));
         QCOMPARE(AppToast::current(f.window.get())->kind(), AppToast::Kind::Info);
-        QCOMPARE(selectedMarks(table), QStringList({"A", "P", "P", "-"}));
+        QCOMPARE(selectedMarks(table), QStringList({"A", "-", "-", "-"}));
     }
 
     void leavesFilterAndSearch() {

@@ -2,9 +2,14 @@
 
 #include "core/attendance/AttendanceFields.h"
 #include "core/attendance/AttendanceStatus.h"
+#include "core/attendance/RosterDepartures.h"
 #include "core/json/Record.h"
 #include "core/json/TreeRelease.h"
 #include "core/storage/LocalIds.h"
+
+#include <QSet>
+
+#include <optional>
 
 namespace {
 
@@ -19,6 +24,16 @@ bool wholeNumberText(const QString& text, qlonglong* number) {
     bool ok = false;
     *number = text.toLongLong(&ok);
     return ok;
+}
+
+// The entries of a day view's own "students" list, in order.
+std::vector<const Json*> viewRoster(const Json& view) {
+    std::vector<const Json*> roster;
+    const Json& own = Record::value(view, "students");
+    if (own.is_array())
+        for (const Json& entry : own)
+            roster.push_back(&entry);
+    return roster;
 }
 
 } // namespace
@@ -87,12 +102,7 @@ void AttendanceRegister::load(JsonPtr view, const Json& classId, const Json& sec
 
     _alreadyMarked = Record::value(*_view, "is_already_marked").is_boolean() &&
                      Record::value(*_view, "is_already_marked").get<bool>();
-    std::vector<const Json*> roster;
-    const Json& own = Record::value(*_view, "students");
-    if (own.is_array())
-        for (const Json& entry : own)
-            roster.push_back(&entry);
-    _buildRows(roster);
+    _buildRows(viewRoster(*_view));
 
     const Json& saved = Record::value(*_view, "attendance");
     // A day built here knows none of the server's marks: nobody counts as present until marked.
@@ -153,6 +163,32 @@ void AttendanceRegister::refreshFallback(const Json& classId, const Json& sectio
     }
     _fallback = !roster.empty();
     _buildRows(roster);
+}
+
+int AttendanceRegister::dropStudents(const std::function<bool(const Json& studentId)>& left) {
+    QSet<QString> gone;
+    for (const Row& row : _rows)
+        if (row.hasId && left(Record::value(*row.record, "id")))
+            gone.insert(row.key);
+    if (gone.isEmpty())
+        return 0;
+    for (const QString& key : gone) {
+        _statuses.remove(key);
+        _remarks.remove(key);
+    }
+    if (_fallback) {
+        // The rows point into the cached students, which stay as they are.
+        std::erase_if(_rows, [&gone](const Row& row) { return row.hasId && gone.contains(row.key); });
+        ++_revision;
+        return static_cast<int>(gone.size());
+    }
+    std::optional<Json> kept =
+        RosterDepartures::without(*_view, [&gone](const QString& id) { return gone.contains(id); });
+    if (!kept)
+        return 0;
+    replaceTree(_view, std::make_shared<const Json>(std::move(*kept)));
+    _buildRows(viewRoster(*_view));
+    return static_cast<int>(gone.size());
 }
 
 void AttendanceRegister::_buildRows(const std::vector<const Json*>& roster) {

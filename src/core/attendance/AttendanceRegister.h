@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // One day's register of a class and section: the roster of a fetched day view, each student's
@@ -81,6 +82,11 @@ public:
     // Works the fallback roster out again (students may have arrived in the store); statuses
     // already given are kept. The same list for the same class and section changes nothing.
     void refreshFallback(const Json& classId, const Json& sectionId, JsonPtr students);
+
+    // Drops from the roster (and from the view it came from) the students `left` names by their
+    // id, with their marks and remarks; every other student keeps what was entered. Answers how
+    // many were dropped.
+    int dropStudents(const std::function<bool(const Json& studentId)>& left);
 
     bool hasView() const { return static_cast<bool>(_view); }
     const JsonPtr& view() const { return _view; }

@@ -130,17 +130,63 @@ QString registerKey(const Json& record, int position) {
     return id.isEmpty() ? QStringLiteral("#") + QString::number(position) : id;
 }
 
+namespace {
+
+// An active record with a code or a name: one "mark all present" sends.
+bool markedByAllPresent(const Json& record) {
+    return record.is_object() && StaffRecord::isActive(record) &&
+           !(fieldText(record, {"employee_id"}, QString()).isEmpty() &&
+             fieldText(record, {"name"}, QString()).isEmpty());
+}
+
+const QString kStaffPresentMark = QStringLiteral("P");
+
+} // namespace
+
+QString shownMark(const Json& record, int position, const QMap<QString, QString>& marks) {
+    const auto made = marks.constFind(registerKey(record, position));
+    if (made != marks.constEnd())
+        return *made;
+    const QString held = normalStatus(fieldText(record, {"today_attendance"}, QString()));
+    return held.isEmpty() ? QString() : markOf(held);
+}
+
+QMap<QString, QString> markAllPresent(const Json& staff, QMap<QString, QString>& marks) {
+    QMap<QString, QString> before;
+    if (!staff.is_array())
+        return before;
+    for (std::size_t i = 0; i < staff.size(); ++i) {
+        if (!markedByAllPresent(staff[i]))
+            continue;
+        const QString key = registerKey(staff[i], static_cast<int>(i));
+        if (!before.contains(key))
+            before.insert(key, marks.value(key));
+        marks[key] = kStaffPresentMark;
+    }
+    return before;
+}
+
+void undoMarkAll(QMap<QString, QString>& marks, const QMap<QString, QString>& before) {
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto now = marks.find(it.key());
+        if (now == marks.end() || *now != kStaffPresentMark)
+            continue; // marked again since
+        if (it.value().isEmpty())
+            marks.erase(now);
+        else
+            *now = it.value();
+    }
+}
+
 Json allPresent(const Json& staff, const QString& date) {
     Json records = Json::array();
     if (!staff.is_array())
         return records;
     for (const Json& r : staff) {
-        if (!r.is_object() || !StaffRecord::isActive(r))
+        if (!markedByAllPresent(r))
             continue;
         const QString code = fieldText(r, {"employee_id"}, QString());
         const QString name = fieldText(r, {"name"}, QString());
-        if (code.isEmpty() && name.isEmpty())
-            continue;
         records.push_back(Json{{"staff_code", toStd(code)},
                                {"staff_name", toStd(name)},
                                {"status", "Present"},

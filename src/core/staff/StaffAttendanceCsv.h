@@ -42,6 +42,14 @@ QString registerKey(const Json& record, int position);
 // The records "mark all present" sends for `date` ("yyyy-MM-dd"): one per active staff record
 // that has a code or a name, as Present, without times or remarks.
 Json allPresent(const Json& staff, const QString& date);
+// The mark the register shows for `record`: the one made on this screen (`marks`), else the
+// server's "today_attendance" as a code, else "" (no chip chosen).
+QString shownMark(const Json& record, int position, const QMap<QString, QString>& marks);
+// Marks present, in `marks`, the records allPresent() sends; answers what each key it set held
+// before ("" for no mark), for undoMarkAll().
+QMap<QString, QString> markAllPresent(const Json& staff, QMap<QString, QString>& marks);
+// Puts back the marks `before` names (from markAllPresent), on keys still marked present.
+void undoMarkAll(QMap<QString, QString>& marks, const QMap<QString, QString>& before);
 
 // The sample sheet for `date`.
 QString sample(const QString& date);

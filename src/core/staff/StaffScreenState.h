@@ -12,7 +12,8 @@
 // filters survive a move between staff pages; leaving the module discards them.
 struct StaffScreenState {
     QString searchQuery;
-    // The register's marks by staff id (as text): "P", "L", "A", "HD" or "OL".
+    // The marks made on the register, by staff id (as text): "P", "L", "A", "HD" or "OL"; a staff
+    // member without one shows the server's mark for today.
     QMap<QString, QString> attendanceMarks;
     QDate attendanceDate = Clock::today();
 

@@ -3,12 +3,14 @@
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
 #include "core/storage/ChangeEffects.h"
+#include "core/storage/LocalStorage.h"
 #include "core/students/StudentEdit.h"
 #include "core/utils/Clock.h"
 #include "providers/school_data/StoreEngine.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
 #include <exception>
@@ -108,8 +110,18 @@ QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
 }
 
 QCoro::Task<StoreResult> StudentsStore::deleteStudent(int index) {
-    return _engine.genericDelete(CacheKeys::studentsList, QStringLiteral("Archived/deleted student record"),
-                                 QStringLiteral("/students"), index);
+    Json id;
+    if (const JsonPtr list = students(); index >= 0 && static_cast<std::size_t>(index) < list->size())
+        id = Record::value((*list)[static_cast<std::size_t>(index)], "id");
+    QPointer<StoreEngine> self = _engine.guard();
+    StoreResult result = co_await _engine.genericDelete(CacheKeys::studentsList,
+                                                        QStringLiteral("Archived/deleted student record"),
+                                                        QStringLiteral("/students"), index);
+    if (!self || result.isRefused() || Record::id(id).isEmpty())
+        co_return result;
+    _leave([&id](RosterDepartures& departures) { departures.deleted(id); }, {Record::id(id)}, QString());
+    _engine.notify();
+    co_return result;
 }
 
 QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
@@ -128,6 +140,18 @@ QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json to
         co_await _engine.sendOrQueue(text, QStringLiteral("/students/promote"), std::move(body));
     if (!self || result.isRefused())
         co_return result;
+    QStringList moved;
+    if (studentIds.is_array())
+        for (const Json& id : studentIds)
+            if (!Record::id(id).isEmpty())
+                moved << Record::id(id);
+    _leave(
+        [&](RosterDepartures& departures) {
+            for (const QString& id : moved)
+                departures.moved(Json(toStd(id)), toClassId, toSectionId);
+        },
+        moved, dayKey(toClassId, toSectionId, QString()));
+    _engine.notify();
     co_await _engine.fetchModule(&SyncService::fetchStudentsData);
     if (!self)
         co_return result;
@@ -135,6 +159,62 @@ QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json to
     if (self)
         _engine.notify();
     co_return result;
+}
+
+// ---- Students who left a class ----
+
+RosterDepartures& StudentsStore::_departuresNow() {
+    const quint64 generation = LocalStorage::cacheGeneration();
+    if (generation != _departuresGeneration) {
+        _departures.clear();
+        _departuresGeneration = generation;
+    }
+    return _departures;
+}
+
+bool StudentsStore::hasLeft(const Json& studentId, const Json& classId, const Json& sectionId) const {
+    return LocalStorage::cacheGeneration() == _departuresGeneration &&
+           _departures.hasLeft(studentId, classId, sectionId);
+}
+
+void StudentsStore::_leave(const std::function<void(RosterDepartures&)>& record,
+                           const QStringList& studentIds, const QString& stayIn) {
+    record(_departuresNow());
+    const QSet<QString> ids(studentIds.cbegin(), studentIds.cend());
+    const QString dayPrefix = QStringLiteral("student_attendance_");
+    const QString reportPrefix = QStringLiteral("student_attendance_report_");
+    const qsizetype dateLength = QStringLiteral("yyyy-MM-dd").size();
+    for (const QString& key : LocalStorage::cachedKeys()) {
+        if (!key.startsWith(dayPrefix) || key.startsWith(reportPrefix))
+            continue;
+        if (!stayIn.isEmpty() && key.startsWith(stayIn) && key.size() == stayIn.size() + dateLength)
+            continue;
+        const auto drop = [key, ids] {
+            const JsonPtr day = LocalStorage::getCachedData(key);
+            if (!day)
+                return;
+            if (std::optional<Json> kept =
+                    RosterDepartures::without(*day, [&ids](const QString& id) { return ids.contains(id); }))
+                keepDay(key, std::move(*kept));
+        };
+        // A day still in the cache file is read off this thread first.
+        if (LocalStorage::whenCachedDataReady(key, &_engine, drop))
+            drop();
+    }
+}
+
+StoreView StudentsStore::_withoutDeparted(StoreView fetched, const Json& classId, const Json& sectionId,
+                                          const QString& key) {
+    if (!fetched.view || _departuresNow().isEmpty())
+        return fetched;
+    std::optional<Json> kept = _departures.pruned(*fetched.view, classId, sectionId);
+    if (!kept)
+        return fetched;
+    auto view = std::make_shared<const Json>(std::move(*kept));
+    if (!key.isEmpty())
+        keepDay(key, *view);
+    fetched.view = std::move(view);
+    return fetched;
 }
 
 // ---- Attendance ----
@@ -278,15 +358,18 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
     const QString key = dayKey(classId, sectionId, date);
     if (!forceRefresh)
         if (JsonPtr view = StoreEngine::cachedView(key))
-            co_return StoreView::cached(std::move(view), StoreResult::done());
+            co_return _withoutDeparted(StoreView::cached(std::move(view), StoreResult::done()), classId,
+                                       sectionId, key);
 
     QPointer<StoreEngine> self = _engine.guard();
     const QString path = kAttendancePath + QStringLiteral("?class_id=") + encoded(keyPart(classId)) +
                          QStringLiteral("&section_id=") + encoded(keyPart(sectionId)) +
                          QStringLiteral("&date=") + encoded(date);
     StoreView fetched = co_await _engine.fetchView(key, path, true, "fetchStudentAttendance");
-    if (fetched.view || !self)
+    if (!self)
         co_return fetched;
+    if (fetched.view)
+        co_return _withoutDeparted(std::move(fetched), classId, sectionId, key);
     // Named values: a temporary inside a co_await is not safe with GCC 12.
     const AttendanceLists lists{students(), _engine.list(CacheKeys::academicsClasses),
                                 _engine.list(CacheKeys::academicsSections)};
@@ -295,7 +378,9 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
     };
     QCoro::Task<StoreView> built = StoreEngine::builtView(std::move(fetched), std::move(build));
     StoreView view = co_await built;
-    co_return view;
+    if (!self)
+        co_return view;
+    co_return _withoutDeparted(std::move(view), classId, sectionId, QString());
 }
 
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,

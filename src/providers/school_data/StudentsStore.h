@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/attendance/RosterDepartures.h"
 #include "core/json/Json.h"
 #include "core/result/StoreResult.h"
 #include "core/result/StoreView.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
+
+#include <functional>
 
 class StoreEngine;
 
@@ -26,12 +30,20 @@ public:
     QCoro::Task<StoreResult> admitStudent(Json payload);
     // `index`: position in the whole list `students()` returns.
     QCoro::Task<StoreResult> updateStudent(int index, Json payload);
+    // A student deleted (sent or queued) leaves every kept day of attendance (see hasLeft).
     QCoro::Task<StoreResult> deleteStudent(int index);
     // Moves the students to the class, section and session. Online it is sent at once and every
     // failure (no answer included) is a refusal; offline it is queued. The cached students change
-    // only when the server's list is fetched again.
+    // only when the server's list is fetched again. Once sent or queued, the students leave every
+    // kept day of attendance but those of the class and section they went to (see hasLeft).
     QCoro::Task<StoreResult> promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
                                              Json toSessionId);
+    // True when the student was deleted, or promoted out of the class and section (a section of
+    // none: out of the class), from this computer since the sign-in. No day of attendance this
+    // store answers for that class lists such a student.
+    bool hasLeft(const Json& studentId, const Json& classId, const Json& sectionId) const;
+    // Grows with every departure recorded (hasLeft may answer otherwise).
+    int departuresRevision() const { return _departures.revision(); }
 
     // The daily register of a class and section ("student_attendance_<class>_<section>_<date>").
     // Unless `forceRefresh`, a cached view answers at once (done); otherwise the server is asked,
@@ -83,6 +95,18 @@ private:
     // `view` with the marks merged into its "attendance" by student id (every other student keeps
     // its mark), "is_already_marked" true and "summary" counting the day's marks.
     static Json _withMarks(Json view, const Json& records);
+    // The departures of this sign-in (those of an earlier one are dropped with its cache).
+    RosterDepartures& _departuresNow();
+    // Records the departures `record` adds, then drops those students from every kept day they
+    // left (`stayIn`: the class and section promoted to, whose days keep them).
+    void _leave(const std::function<void(RosterDepartures&)>& record, const QStringList& studentIds,
+                const QString& stayIn);
+    // `fetched` without the students who left its class and section; a kept or fetched view so
+    // changed is kept again under `key` (empty: not kept).
+    StoreView _withoutDeparted(StoreView fetched, const Json& classId, const Json& sectionId,
+                               const QString& key);
 
     StoreEngine& _engine;
+    RosterDepartures _departures;
+    quint64 _departuresGeneration = 0;
 };

@@ -89,7 +89,8 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
                           .action()
                           .withCell([this](const Json& r, const AppTableRowInfo& at) {
                               const QString key = StaffAttendanceCsv::registerKey(r, at.sourceRow);
-                              const QString mark = state().attendanceMarks.value(key, QStringLiteral("P"));
+                              const QString mark =
+                                  StaffAttendanceCsv::shownMark(r, at.sourceRow, state().attendanceMarks);
                               std::vector<AppCellItem> items;
                               for (const Chip& c : chips())
                                   items.push_back(AppCellItem::chip(
@@ -140,24 +141,24 @@ void StaffAttendancePage::_mark(const QString& key, const QString& code) {
 void StaffAttendancePage::markAllPresent() {
     const JsonPtr list = store().staff().staff();
     const QString today = AppDateUtils::formatYmd(Clock::today());
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& r = (*list)[i];
-        if (StaffRecord::isActive(r))
-            state().attendanceMarks[StaffAttendanceCsv::registerKey(r, static_cast<int>(i))] =
-                QStringLiteral("P");
-    }
     Json records = StaffAttendanceCsv::allPresent(*list, today);
-    _table->refresh();
     if (records.empty()) {
         AppToast::show(this, QStringLiteral("There are no staff records to mark."), AppToast::Kind::Error);
         return;
     }
+    // Shown at once; a refusal puts the earlier marks back.
+    const QMap<QString, QString> before = StaffAttendanceCsv::markAllPresent(*list, state().attendanceMarks);
+    _table->refresh();
     // The day's attendance is recorded through the attendance import, so that the marks are kept.
     QPointer<StaffAttendancePage> self(this);
     QCoro::connect(store().staff().importStaffAttendance(today, std::move(records), true), this,
-                   [self](const StoreResult& result) {
+                   [self, before](const StoreResult& result) {
                        if (!self)
                            return;
+                       if (result.isRefused()) {
+                           StaffAttendanceCsv::undoMarkAll(self->state().attendanceMarks, before);
+                           self->_table->refresh();
+                       }
                        OutcomeToast::show(self, result,
                                           {QStringLiteral("All staff marked present for today!"),
                                            {},

@@ -6,9 +6,10 @@ class AppErpTable;
 class AppModalDialog;
 
 // The daily staff attendance register: every cached staff member with a present / late / absent
-// chip; marks are kept by the staff member's id while the screen lives. "Mark All Present" marks
-// every row and records the day's attendance on the server; the header exports the attendance
-// sheet and imports one.
+// chip showing the mark made here (kept by the staff member's id while the screen lives), else the
+// one the server holds for today, else none. "Mark All Present" marks every row and records the
+// day's attendance on the server (a refusal takes its marks back); the header exports the
+// attendance sheet and imports one.
 class StaffAttendancePage final : public StaffPage {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StaffAttendancePage)

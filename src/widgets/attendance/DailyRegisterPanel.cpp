@@ -154,8 +154,14 @@ void DailyRegisterPanel::_buildFilter() {
     });
     _filter->addControl(PageParts::labelled(QStringLiteral("Date "), _dateButton, true),
                         _options.fieldStretch);
+    // The button asks the server, whatever the store keeps of the day.
     _filter->setButtons({p + QStringLiteral("Fetch"), QStringLiteral("Fetch Students"),
-                         QStringLiteral("search"), [this] { fetch(); }},
+                         QStringLiteral("search"),
+                         [this] {
+                             if (_options.selectsItself)
+                                 _filter->selectFirst(_register.view());
+                             refetch();
+                         }},
                         {}, _options.buttonStretch);
     _fetchButton = _filter->searchButton();
 }
@@ -231,6 +237,7 @@ void DailyRegisterPanel::_buildRegister() {
                                                       [this, i, status] {
                                                           _register.setStatus(i, status);
                                                           _showCounts();
+                                                          _showSaveState();
                                                           _table->refresh();
                                                       },
                                                       QStringLiteral("status_") + status)
@@ -371,7 +378,9 @@ void DailyRegisterPanel::refetch() {
 }
 
 void DailyRegisterPanel::_start() {
-    const bool force = _register.policy().forceRefresh || std::exchange(_forceNext, false);
+    // The asked-for force is used up by this load, also where every load is forced.
+    const bool asked = std::exchange(_forceNext, false);
+    const bool force = _register.policy().forceRefresh || asked;
     QCoro::connect(_load(_selectionKey(), _filter->classId(), _filter->sectionId(),
                          _date.toString(QStringLiteral("yyyy-MM-dd")), force),
                    this, [] {});
@@ -411,6 +420,7 @@ QCoro::Task<void> DailyRegisterPanel::_load(QString key, Json classId, Json sect
             _register = std::move(*read);
             startPrepared([last = std::move(old)]() mutable { last.reset(); });
             _shownRevision = -1;
+            _rosterSeen = -1;
         } else {
             _register.load(view, _filter->classId(), _filter->sectionId(), _store.students().students());
         }
@@ -443,7 +453,20 @@ void DailyRegisterPanel::reload() {
     }
     _filter->fill(_register.view());
     _register.refreshFallback(_filter->classId(), _filter->sectionId(), _store.students().students());
+    _dropDeparted();
     _showBody();
+}
+
+void DailyRegisterPanel::_dropDeparted() {
+    const StudentsStore& students = _store.students();
+    if (students.departuresRevision() == _departuresSeen && _register.revision() == _rosterSeen)
+        return;
+    const Json& classId = _filter->classId();
+    const Json& sectionId = _filter->sectionId();
+    _register.dropStudents(
+        [&](const Json& studentId) { return students.hasLeft(studentId, classId, sectionId); });
+    _departuresSeen = students.departuresRevision();
+    _rosterSeen = _register.revision();
 }
 
 void DailyRegisterPanel::_showBody() {
@@ -554,6 +577,7 @@ void DailyRegisterPanel::_showSaveState() {
 void DailyRegisterPanel::_markAll(const QString& status) {
     _register.markAll(status, _search);
     _showCounts();
+    _showSaveState();
     _table->refresh();
     if (_register.policy().markAllNotice)
         AppToast::show(this, AttendanceRegister::markAllText(status), AppToast::Kind::Info, 1500);
@@ -568,6 +592,9 @@ void DailyRegisterPanel::_editRemark(int row, int index) {
 }
 
 QCoro::Task<void> DailyRegisterPanel::_save() {
+    // Never a mark for a student who has left the class.
+    _dropDeparted();
+    _showBody();
     const QString blocker = _register.saveBlocker(_filter->classId(), _filter->sectionId());
     if (!blocker.isEmpty()) {
         AppToast::show(this, blocker, AppToast::Kind::Info);

@@ -59,7 +59,8 @@ public:
     // Loads the day for the chosen class, section and date (does nothing without a class).
     void fetch();
     // Loads the chosen day again from the server, whatever the store holds for it (a screen's
-    // refresh); after a load running now when one is. Does nothing without a class.
+    // refresh, "Fetch Students"); after a load running now when one is. Does nothing without a
+    // class.
     void refetch();
     // Shows the store's lists and the register again.
     void reload();
@@ -95,6 +96,8 @@ private:
     void _showCounts();
     void _showSaveState();
     void _editRemark(int row, int index);
+    // Drops the students who left the chosen class and section (StudentsStore::hasLeft).
+    void _dropDeparted();
 
     SchoolDataProvider& _store;
     const Options& _options;
@@ -108,6 +111,9 @@ private:
     std::optional<AttendanceRegister::BodyState> _shownState;
     QString _shownReason; // why the chosen group shows no students, when the server lacks it
     int _shownRevision = -1;
+    // The store's departures and the roster last checked against them.
+    int _departuresSeen = 0;
+    int _rosterSeen = -1;
 
     AttendanceFilterCard* _filter = nullptr;
     DateField* _dateButton = nullptr;

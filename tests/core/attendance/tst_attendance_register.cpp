@@ -1,6 +1,8 @@
 #include "core/attendance/AttendanceRegister.h"
 #include "core/attendance/AttendanceStatus.h"
+#include "core/attendance/RosterDepartures.h"
 #include "core/attendance/SelectionFetch.h"
+#include "core/json/Record.h"
 
 #include <QTest>
 
@@ -320,6 +322,74 @@ private Q_SLOTS:
         reg.markAll(AttendanceStatus::present, QString());
         QVERIFY(!reg.partlyMarked());
         QCOMPARE(sentIds(), QStringLiteral(R"([11,"12",13])"));
+    }
+
+    // A departure is told by the class and section the student went to: a deleted student has
+    // left every class; a promoted one every class and section but the new one.
+    void departures_data() {
+        QTest::addColumn<QByteArray>("student");
+        QTest::addColumn<QByteArray>("classId");
+        QTest::addColumn<QByteArray>("sectionId");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("deleted") << QByteArray("1") << QByteArray("3") << QByteArray("8") << true;
+        QTest::newRow("deleted, id as text")
+            << QByteArray(R"("1")") << QByteArray("4") << QByteArray("null") << true;
+        QTest::newRow("promoted: the old class")
+            << QByteArray("2") << QByteArray("3") << QByteArray("8") << true;
+        QTest::newRow("promoted: the new class, other section")
+            << QByteArray("2") << QByteArray("4") << QByteArray("8") << true;
+        QTest::newRow("promoted: the new class and section")
+            << QByteArray(R"("2")") << QByteArray(R"("4")") << QByteArray("7") << false;
+        QTest::newRow("promoted: the new class, any section")
+            << QByteArray("2") << QByteArray("4") << QByteArray("null") << false;
+        QTest::newRow("nobody left") << QByteArray("5") << QByteArray("3") << QByteArray("8") << false;
+    }
+    void departures() {
+        QFETCH(QByteArray, student);
+        QFETCH(QByteArray, classId);
+        QFETCH(QByteArray, sectionId);
+        QFETCH(bool, left);
+        RosterDepartures departures;
+        departures.deleted(Json(1));
+        departures.moved(Json(2), Json(4), Json(7));
+        QCOMPARE(departures.revision(), 2);
+        const auto parse = [](const QByteArray& text) { return Json::parse(text.toStdString()); };
+        QCOMPARE(departures.hasLeft(parse(student), parse(classId), parse(sectionId)), left);
+        const Json day =
+            Json{{"data",
+                  Json{{"students", Json::array({Json{{"id", parse(student)}}, Json{{"id", 6}}})},
+                       {"attendance", Json{{"6", "x"}, {Record::id(parse(student)).toStdString(), "y"}}}}}};
+        const std::optional<Json> pruned = departures.pruned(day, parse(classId), parse(sectionId));
+        QCOMPARE(pruned.has_value(), left);
+        if (pruned)
+            QCOMPARE(QString::fromStdString(pruned->dump()),
+                     QStringLiteral(R"({"data":{"students":[{"id":6}],"attendance":{"6":"x"}}})"));
+    }
+
+    // Students dropped from a loaded day leave the roster, the view and the save with their marks;
+    // the others keep what was entered.
+    void dropStudentsKeepsTheOthersMarks() {
+        for (const Policy* policy : {&Policy::attendanceScreen(), &Policy::studentsTab()}) {
+            AttendanceRegister reg(*policy);
+            reg.load(view(kDay), Json(1), Json(2));
+            reg.setStatus(0, AttendanceStatus::late);
+            reg.setRemark(2, QStringLiteral("bus"));
+            const int revision = reg.revision();
+            QCOMPARE(reg.dropStudents([](const Json& id) { return Record::id(id) == u"12"; }), 1);
+            QVERIFY(reg.revision() > revision);
+            QCOMPARE(reg.size(), 3);
+            QCOMPARE(reg.row(1).name, policy->missingName);
+            QCOMPARE(reg.status(0), AttendanceStatus::late);
+            QCOMPARE(reg.remark(1), QStringLiteral("bus"));
+            QCOMPARE(Record::value(*reg.view(), "students").size(), std::size_t(3));
+            QVERIFY(!Record::value(*reg.view(), "attendance").contains("12"));
+            const Json body = reg.saveRequest(Json(1), Json(2), QStringLiteral("2026-03-02")).body;
+            Json ids = Json::array();
+            for (const Json& mark : body["attendances"])
+                ids.push_back(mark["student_id"]);
+            QCOMPARE(QString::fromStdString(ids.dump()), QStringLiteral("[11,13]"));
+            QCOMPARE(reg.dropStudents([](const Json&) { return false; }), 0);
+        }
     }
 
     void fallbackRosterOnlyOnTheAttendanceScreen() {

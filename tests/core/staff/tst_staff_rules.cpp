@@ -329,6 +329,52 @@ private Q_SLOTS:
             StaffAttendanceCsv::allPresent(Json::parse(staff.toStdString()), QStringLiteral("2026-12-17"));
         QCOMPARE(QByteArray::fromStdString(made.dump()), records);
     }
+
+    // The register shows the mark made here, else the server's mark for today, else none.
+    void shownMark_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QString>("made"); // "" for none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the server's absence") << QByteArray(R"({"id":1,"today_attendance":"Absent"})") << ""
+                                              << "A";
+        QTest::newRow("in any case") << QByteArray(R"({"id":1,"today_attendance":" late "})") << ""
+                                     << "L";
+        QTest::newRow("half day") << QByteArray(R"({"id":1,"today_attendance":"Half Day"})") << ""
+                                  << "HD";
+        QTest::newRow("a mark made here wins") << QByteArray(R"({"id":1,"today_attendance":"Absent"})") << "P"
+                                               << "P";
+        QTest::newRow("nothing held") << QByteArray(R"({"id":1})") << ""
+                                      << "";
+        QTest::newRow("an unknown word") << QByteArray(R"({"id":1,"today_attendance":"Holiday"})") << ""
+                                         << "";
+        QTest::newRow("null") << QByteArray(R"({"id":1,"today_attendance":null})") << ""
+                              << "";
+    }
+    void shownMark() {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, made);
+        QFETCH(QString, shown);
+        QMap<QString, QString> marks;
+        if (!made.isEmpty())
+            marks.insert(QStringLiteral("1"), made);
+        marks.insert(QStringLiteral("2"), QStringLiteral("A"));
+        QCOMPARE(StaffAttendanceCsv::shownMark(Json::parse(record.toStdString()), 0, marks), shown);
+    }
+
+    // "Mark all present" marks the records it sends; undoing puts every earlier mark back (none
+    // where there was none), except on rows marked again since.
+    void markAllPresentUndoes() {
+        const Json staff = Json::parse(R"([{"id":1,"name":"Dovrin"},{"id":2,"name":"Vessa"},
+            {"id":3,"name":"Tormik","status":"Inactive"},{"name":"Yelva"},{"id":5}])");
+        QMap<QString, QString> marks{{"1", "A"}, {"3", "L"}, {"9", "HD"}};
+        const QMap<QString, QString> before = StaffAttendanceCsv::markAllPresent(staff, marks);
+        QCOMPARE(marks,
+                 (QMap<QString, QString>{{"1", "P"}, {"2", "P"}, {"3", "L"}, {"#3", "P"}, {"9", "HD"}}));
+        QCOMPARE(before, (QMap<QString, QString>{{"1", "A"}, {"2", ""}, {"#3", ""}}));
+        marks["#3"] = QStringLiteral("L"); // marked again meanwhile
+        StaffAttendanceCsv::undoMarkAll(marks, before);
+        QCOMPARE(marks, (QMap<QString, QString>{{"1", "A"}, {"3", "L"}, {"#3", "L"}, {"9", "HD"}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(StaffRulesTest)
