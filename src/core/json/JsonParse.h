@@ -19,10 +19,10 @@ inline constexpr int kMaxJsonDepth = 128;
 Json parseJsonText(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses JSON text as parseJsonText() does: the value, or a discarded value when the text is not
-// JSON or nests deeper than kMaxJsonDepth. A long list (the text itself, or the "data" member of an object)
-// is parsed in pieces of about `pieceBytes` by the calling thread and a helper thread of a lower priority at
-// once; the pieces' memory comes from both threads' arenas, so fresh memory is also faulted in
-// side by side.
+// JSON or nests deeper than kMaxJsonDepth. A long list (the text itself, or the "data" member of an
+// object) is parsed in pieces of about `pieceBytes` by the calling thread and a helper thread of a
+// lower priority at once; the pieces' memory comes from both threads' arenas, so fresh memory is
+// also faulted in side by side.
 // `pieces`, when given, is set to the number of pieces the value came from (0: parsed whole).
 Json parseJson(std::string_view text, std::size_t pieceBytes = kParallelParsePieceBytes,
                std::size_t* pieces = nullptr);
