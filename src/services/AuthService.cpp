@@ -22,6 +22,18 @@ QString valueText(const Json& value) {
     return toQString(value.dump());
 }
 
+// The refusal of a session whose header `name` could not be sent.
+QString unusableSessionText(const QByteArray& name) {
+    QString part = QStringLiteral("session token");
+    if (name == "X-School-Id")
+        part = QStringLiteral("school id");
+    else if (name == "X-Session-Id")
+        part = QStringLiteral("academic session id");
+    return QStringLiteral("Sign-in failed: the server sent a %1 that cannot be used (it holds a line break "
+                          "or another control character).")
+        .arg(part);
+}
+
 // The member of the answer, else of its "data" object; null when neither has it.
 const Json& sessionMember(const Json& answer, const char* key) {
     const Json& own = Record::value(answer, key);
@@ -37,7 +49,7 @@ QCoro::Task<ApiResponse> AuthService::login(QString email, QString password,
     body["password"] = toStd(password);
     if (schoolCode && !schoolCode->trimmed().isEmpty())
         body["school_code"] = toStd(schoolCode->trimmed());
-    return _signIn(QStringLiteral("/auth/login"), std::move(body), offlineStaffText);
+    return _signIn(QStringLiteral("/auth/login"), std::move(body), offlineStaffText, Form::staff);
 }
 
 QCoro::Task<ApiResponse> AuthService::studentLogin(QString admissionNo, QString dateOfBirth,
@@ -46,17 +58,17 @@ QCoro::Task<ApiResponse> AuthService::studentLogin(QString admissionNo, QString 
     body["admission_no"] = toStd(admissionNo.trimmed());
     body["password"] = toStd(dateOfBirth);
     body["school_code"] = toStd(schoolCode.trimmed());
-    return _signIn(QStringLiteral("/auth/student/login"), std::move(body), offlineStudentText);
+    return _signIn(QStringLiteral("/auth/student/login"), std::move(body), offlineStudentText, Form::student);
 }
 
-QCoro::Task<ApiResponse> AuthService::_signIn(QString path, Json body, QString offlineText) {
+QCoro::Task<ApiResponse> AuthService::_signIn(QString path, Json body, QString offlineText, Form form) {
     if (!NetworkInfo::instance().isConnected())
         co_return ApiResponse{false, 0, nullptr, offlineText};
     ApiResponse response = co_await ApiClient::post(path, std::move(body));
-    co_return _takeSession(std::move(response));
+    co_return _takeSession(std::move(response), form);
 }
 
-ApiResponse AuthService::_takeSession(ApiResponse response) {
+ApiResponse AuthService::_takeSession(ApiResponse response, Form form) {
     if (!response.success)
         return response;
     const auto failed = [&](const QString& message) {
@@ -68,8 +80,20 @@ ApiResponse AuthService::_takeSession(ApiResponse response) {
     const QString tokenText = token.is_string() || token.is_number() ? valueText(token) : QString();
     if (tokenText.isEmpty())
         return failed(noTokenText);
-    const Json user = sessionMember(response.data, "user");
+    Json user = sessionMember(response.data, "user");
+    if (form == Form::student) {
+        // The student form opens a student session, whatever role the answer names.
+        if (!user.is_object())
+            user = Json::object();
+        user["role"] = "STUDENT";
+    }
     const Json school = sessionMember(response.data, "school");
+    // What every request will carry must stand as header values: a line break would add headers.
+    for (const auto& [name, value] :
+         ApiClient::sessionHeaders(tokenText, user.is_object() ? std::optional<Json>(user) : std::nullopt)) {
+        if (!ApiClient::isHeaderValue(value))
+            return failed(unusableSessionText(name));
+    }
 
     // The whole box is replaced: nothing of an earlier sign-in survives.
     bool ok = LocalStorage::clearAuth() && LocalStorage::setToken(tokenText);

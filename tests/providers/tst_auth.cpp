@@ -1,3 +1,4 @@
+#include "core/network/ApiClient.h"
 #include "core/storage/LocalStorage.h"
 #include "providers/AuthProvider.h"
 #include "services/AuthService.h"
@@ -172,6 +173,88 @@ private Q_SLOTS:
         QVERIFY(!LocalStorage::getToken());
         QVERIFY(!LocalStorage::getUser());
         QVERIFY(!auth->isAuthenticated());
+    }
+
+    // A token, school id or session id that would end its header (and inject headers of its own
+    // into every later request) is refused at sign-in, on either form: nothing is kept, and no
+    // later request carries it.
+    void unsendableSessionIsRefused_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("token with CR LF")
+            << QByteArray(R"({"token":"evil\r\nX-Injected: yes","user":{"id":1}})") << "session token";
+        QTest::newRow("token with LF in data")
+            << QByteArray(R"({"data":{"token":"evil\nX-Injected: yes","user":{"id":1}}})") << "session token";
+        QTest::newRow("token with NUL")
+            << QByteArray(R"({"token":"ev\u0000il","user":{"id":1}})") << "session token";
+        QTest::newRow("school id") << QByteArray(R"({"token":"t","user":{"id":1,"school_id":"4\r\nX-A: b"}})")
+                                   << "school id";
+        QTest::newRow("school object id")
+            << QByteArray(R"({"token":"t","user":{"id":1,"school":{"id":"4\nX-A: b"}}})") << "school id";
+        QTest::newRow("session id")
+            << QByteArray(R"({"token":"t","user":{"id":1,"academic_session_id":"2\rX-A: b"}})")
+            << "academic session id";
+        QTest::newRow("fallback session id")
+            << QByteArray(R"({"token":"t","user":{"id":1,"session_id":"2\u007f"}})") << "academic session id";
+    }
+    void unsendableSessionIsRefused() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, part);
+        const QString message = QStringLiteral("Sign-in failed: the server sent a ") + part +
+                                QStringLiteral(" that cannot be used (it holds a line break or another "
+                                               "control character).");
+        env->server().on("POST", "/auth/login", ScriptedResponse::raw(200, answer, "application/json"));
+        env->server().on("POST", "/auth/student/login",
+                         ScriptedResponse::raw(200, answer, "application/json"));
+        env->server().setDefault(ScriptedResponse::json(200, Json::object()));
+        for (const bool student : {false, true}) {
+            const bool ok = student ? QCoro::waitFor(auth->studentLogin("A1", "2012-01-01", "GV"))
+                                    : QCoro::waitFor(auth->login("a@b.in", "pw"));
+            QVERIFY(!ok);
+            QCOMPARE(auth->errorMessage(), message);
+            QVERIFY(!LocalStorage::getToken());
+            QVERIFY(!LocalStorage::getUser());
+            QVERIFY(!auth->isAuthenticated());
+        }
+        QCoro::waitFor(ApiClient::get(QStringLiteral("/students")));
+        const RecordedRequest later = env->server().lastRequest();
+        QCOMPARE(later.path, QStringLiteral("/students"));
+        QVERIFY(!later.hasHeader("X-Injected"));
+        QVERIFY(!later.hasHeader("X-A"));
+        QVERIFY(!later.hasHeader("Authorization"));
+    }
+
+    // A sign-in through the student form is a student's session whatever role the answer names:
+    // the student's routes and the portal's sync, never the staff's.
+    void studentFormIsAStudentSession_data() {
+        QTest::addColumn<QByteArray>("user"); // empty: the answer names none
+        QTest::newRow("role ADMIN") << QByteArray(R"({"id":2,"name":"Ravi","role":"ADMIN"})");
+        QTest::newRow("role teacher") << QByteArray(R"({"id":2,"role":"teacher"})");
+        QTest::newRow("roles list") << QByteArray(R"({"id":2,"roles":[{"name":"Admin"}]})");
+        QTest::newRow("no role") << QByteArray(R"({"id":2})");
+        QTest::newRow("no user") << QByteArray();
+    }
+    void studentFormIsAStudentSession() {
+        QFETCH(QByteArray, user);
+        Json answer{{"token", "tok-s"}};
+        if (!user.isEmpty())
+            answer["user"] = parse(user);
+        env->server().on("POST", "/auth/student/login", ScriptedResponse::json(200, answer));
+        QVERIFY(QCoro::waitFor(auth->studentLogin("ADM-12", "2012-04-01", "GV")));
+        QVERIFY(auth->isStudent());
+        QCOMPARE(auth->userRole(), QStringLiteral("STUDENT"));
+        const std::optional<Json> stored = LocalStorage::getUser();
+        QVERIFY(stored);
+        QCOMPARE((*stored)["role"], Json("STUDENT"));
+        if (!user.isEmpty())
+            QCOMPARE(stored->value("id", Json()), Json(2));
+
+        // The staff form keeps the role the answer names.
+        env->server().on("POST", "/auth/login",
+                         ScriptedResponse::json(200, signInAnswer(Json{{"id", 1}, {"role", "ADMIN"}})));
+        QVERIFY(QCoro::waitFor(auth->login("a@b.in", "pw")));
+        QCOMPARE(auth->userRole(), QStringLiteral("ADMIN"));
+        QVERIFY(!auth->isStudent());
     }
 
     void refusedSignInKeepsTheServerMessage() {

@@ -226,6 +226,11 @@ private Q_SLOTS:
                                    << QByteArray("application/json");
         QTest::newRow("invalid UTF-8")
             << QByteArray("{\"data\":{\"id\":31,\"name\":\"Caf\xE9\"}}") << QByteArray("application/json");
+        // Nested past what the client reads: read here, and on a worker.
+        QTest::newRow("ten thousand levels")
+            << ScriptedResponse::nested(201, 10000).body << QByteArray("application/json");
+        QTest::newRow("a hundred thousand levels")
+            << ScriptedResponse::nested(201, 100000).body << QByteArray("application/json");
     }
     void createAnsweredUnreadably() {
         QFETCH(QByteArray, body);
@@ -258,9 +263,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("unread");
         const QByteArray page("<!DOCTYPE html><html><body>Down for maintenance</body></html>");
         const QByteArray cut("{\"data\":{\"id\":2,\"name\":\"Ma");
+        const QByteArray deep = ScriptedResponse::nested(200, 100000).body;
         for (const char* op : {"update", "delete", "action", "direct"}) {
             QTest::addRow("%s, page", op) << QString::fromLatin1(op) << 200 << page << true;
             QTest::addRow("%s, cut short", op) << QString::fromLatin1(op) << 201 << cut << true;
+            QTest::addRow("%s, nested too deeply", op) << QString::fromLatin1(op) << 200 << deep << true;
             QTest::addRow("%s, no body", op) << QString::fromLatin1(op) << 204 << QByteArray() << false;
         }
     }
@@ -707,6 +714,9 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray(R"("")");
         QTest::newRow("blank") << QByteArray(R"("  ")");
         QTest::newRow("null text") << QByteArray(R"("null")");
+        // A dot segment would address the collection itself, or its parent.
+        QTest::newRow("dot") << QByteArray(R"(".")");
+        QTest::newRow("dot dot") << QByteArray(R"("..")");
         QTest::newRow("true") << QByteArray("true");
         QTest::newRow("object") << QByteArray("{}");
         QTest::newRow("list") << QByteArray("[]");
@@ -805,6 +815,16 @@ private Q_SLOTS:
         QTest::newRow("text") << QByteArray(R"("students")") << QByteArray("application/json");
         QTest::newRow("number") << QByteArray("42") << QByteArray("application/json");
         QTest::newRow("cut short") << QByteArray(R"({"data":[{"id":2})") << QByteArray("application/json");
+        QTest::newRow("nested too deeply")
+            << ScriptedResponse::nested(200, 100000).body << QByteArray("application/json");
+        // Long enough to be parsed in pieces, one record of it too deep.
+        QByteArray longList = "{\"data\":[";
+        for (int i = 0; i < 60000; ++i)
+            longList +=
+                "{\"id\":" + QByteArray::number(i) + ",\"name\":\"Student " + QByteArray::number(i) + "\"},";
+        longList += QByteArray(200, '[') + QByteArray(200, ']') + "]}";
+        QTest::newRow("long list with a record nested too deeply")
+            << longList << QByteArray("application/json");
     }
     void unreadableListAnswerKeepsTheCache() {
         QFETCH(QByteArray, body);

@@ -9,6 +9,7 @@
 #include "core/utils/MoneyInput.h"
 #include "print/DocumentPrinter.h"
 #include "providers/school_data/FinanceViewStore.h"
+#include "providers/school_data/StoreEngine.h"
 #include "screens/fees/FeeCollectionsPage.h"
 #include "screens/fees/FeeDurationsPage.h"
 #include "screens/fees/FeeStructuresPage.h"
@@ -187,6 +188,48 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Fee type \"Lab Fee\" created successfully!"));
     }
 
+    // A name pasted longer than a field takes is refused with the limit named (the field's own cut
+    // would send it short); at the limit it is sent whole.
+    void addFeeTypeRefusesAnOverlongName() {
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeType");
+        QVERIFY(d);
+        auto* name = d->findChild<QLineEdit*>("feeTypeNameField");
+        const auto paste = [name](const QString& text) {
+            name->selectAll();
+            QGuiApplication::clipboard()->setText(text);
+            name->paste();
+        };
+        paste(QString(100047, u'x'));
+        QVERIFY(name->text().size() < 100047);
+        f.server().clear();
+        confirm(d);
+        QVERIFY(f.dialog("addFeeType"));
+        QCOMPARE(d->findChildren<FormField*>().front()->error(),
+                 QStringLiteral("Fee Type Name can hold at most 1,000 characters."));
+        QVERIFY(changesSent(f.server()).isEmpty());
+
+        paste(QString(FormField::maxLineLength, u'x'));
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addFeeType"));
+        const Json sent = Json::parse(bodyOf(f.server(), "POST", "/fees/types").toStdString());
+        QCOMPARE(sent["name"].get<std::string>().size(), std::size_t(FormField::maxLineLength));
+    }
+
+    // The name's direction controls stay inside it: the rest of the notice reads as written.
+    void feeTypeNoticeIsolatesTheName() {
+        QVERIFY(f.open("types"));
+        QTest::mouseClick(typesPage(f)->header()->actionButton(), Qt::LeftButton);
+        AppModalDialog* d = f.dialog("addFeeType");
+        QVERIFY(d);
+        auto* name = d->findChild<QLineEdit*>("feeTypeNameField");
+        name->setText(QStringLiteral("\u202Eevil"));
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("addFeeType"));
+        QCOMPARE(f.toast(), QStringLiteral("Fee type \"\u2068\u202Bevil\u2069\" created successfully!"));
+    }
+
     void editFeeTypeKeepsAnUnofferedStatus() {
         f.seed("types", feeTypes(false));
         QVERIFY(f.open("types"));
@@ -220,6 +263,29 @@ private Q_SLOTS:
         confirm(f.dialog("deleteFeeType"));
         QTRY_COMPARE(f.toast(), QStringLiteral("Fee type \"Lab\" deleted."));
         QVERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /fees/types/2")));
+    }
+
+    // A fee type whose id is a dot segment is no record the server can be asked about: its delete
+    // sends nothing (least of all to the parent path) and says why.
+    void deleteOfADotSegmentIdSendsNothing_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("dot") << ".";
+    }
+    void deleteOfADotSegmentIdSendsNothing() {
+        QFETCH(QString, id);
+        f.seed("types", Json::array({Json{{"id", id.toStdString()}, {"name", "Lab"}}}));
+        QVERIFY(f.open("types"));
+        f.server().clear();
+        clickNamed(typesPage(f)->table(), 0, 4, "delete");
+        AppModalDialog* d = f.dialog("deleteFeeType");
+        QVERIFY(d);
+        confirm(d);
+        QTRY_COMPARE(f.toast(), StoreEngine::noIdText);
+        QVERIFY(f.toastIsError());
+        QVERIFY(changesSent(f.server()).isEmpty());
+        QCOMPARE(f.signedIn.sync().queueCount(), 0);
+        QTRY_COMPARE(typesPage(f)->table()->rowCount(), 1);
     }
 
     void addFeeTypeOfflineIsQueued() {

@@ -656,7 +656,7 @@ private Q_SLOTS:
         const QString expected = QStringLiteral(
             "\uFEFFS.No.,Student Name,Adm No,Roll No,Class,Section,Father Name,Mother Name,Mobile,DOB,Gender,"
             "Category,Subjects,Status\n"
-            "1,\"Asha \"\"Ash\"\" Rao\",\"A-1\",\"12\",\"Class 3\",\"A\",\"Ravi\",\"\",\"+91 "
+            "1,\"Asha \"\"Ash\"\" Rao\",\"A-1\",\"12\",\"Class 3\",\"A\",\"Ravi\",\"\",\"'+91 "
             "98450\",\"\",\"Female\","
             "\"OBC\",\"Maths, Hindi\",\"Active\"\n"
             "2,\"Bala\",\"A-\"\"2\"\"\",\"\",\"Class "

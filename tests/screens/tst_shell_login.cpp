@@ -209,6 +209,9 @@ private Q_SLOTS:
         QTest::newRow("lower") << "student";
         QTest::newRow("upper") << "STUDENT";
         QTest::newRow("mixed") << "StuDent";
+        // The student form opens a student session whatever role the answer names.
+        QTest::newRow("admin") << "ADMIN";
+        QTest::newRow("teacher") << "teacher";
     }
     void studentSignIn() {
         QFETCH(QString, role);
@@ -250,13 +253,19 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("fees"));
     }
 
-    // A student's first sync asks only the portal's views; one the server refuses shows the student
-    // neither a notice nor a sync error.
+    // A student's first sync asks only the portal's views (whatever role the student form's answer
+    // names); one the server refuses shows the student neither a notice nor a sync error.
+    void studentSyncRefusalsStayQuiet_data() {
+        QTest::addColumn<QString>("role");
+        QTest::newRow("student") << "STUDENT";
+        QTest::newRow("admin") << "ADMIN";
+    }
     void studentSyncRefusalsStayQuiet() {
-        shell.server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+        QFETCH(QString, role);
+        shell.server().setHandler([role](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
             if (request.method == "POST" && request.path == QLatin1String("/auth/student/login"))
                 return ScriptedResponse::json(
-                    200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", "STUDENT"}}));
+                    200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", role.toStdString()}}));
             if (request.path == QLatin1String("/portal/dashboard"))
                 return ScriptedResponse::json(200, Json{{"data", Json::object()}});
             if (request.path.startsWith(QLatin1String("/portal/")) &&

@@ -1046,6 +1046,15 @@ private Q_SLOTS:
             << 201 << QByteArray(R"({"message":"Created"})")
             << QStringList{R"(POST /academics/classes {"name":"6"})", R"(POST /staff {"name":"loc_1 Ravi"})"}
             << noIdNotices << pending.toUtf8();
+        // An id that is a dot segment would send the class's change to the collection's parent.
+        QTest::newRow("dot dot id") << 201 << QByteArray(R"({"data":{"id":"..","name":"6"}})")
+                                    << QStringList{R"(POST /academics/classes {"name":"6"})",
+                                                   R"(POST /staff {"name":"loc_1 Ravi"})"}
+                                    << noIdNotices << pending.toUtf8();
+        QTest::newRow("answer nested too deeply")
+            << 201 << ScriptedResponse::nested(201, 100000).body
+            << QStringList{R"(POST /academics/classes {"name":"6"})", R"(POST /staff {"name":"loc_1 Ravi"})"}
+            << noIdNotices << pending.toUtf8();
     }
     void localIdsFollowTheServer() {
         QFETCH(int, status);

@@ -89,6 +89,17 @@ ScriptedResponse ScriptedResponse::raw(int status, const QByteArray& body, const
     return response;
 }
 
+ScriptedResponse ScriptedResponse::nested(int status, int levels) {
+    QByteArray body = "{\"data\":";
+    body.reserve(16 + qsizetype(levels) * 9);
+    for (int i = 0; i < levels; ++i)
+        body += "{\"name\":";
+    body += "\"Lab Fee\"";
+    body += QByteArray(levels, '}');
+    body += '}';
+    return raw(status, body, "application/json");
+}
+
 ScriptedResponse ScriptedResponse::dropped() {
     ScriptedResponse response;
     response.drop = true;

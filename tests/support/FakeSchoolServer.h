@@ -58,6 +58,9 @@ struct ScriptedResponse {
     static ScriptedResponse json(int status, const Json& body);
     // A reply with a raw body and content type.
     static ScriptedResponse raw(int status, const QByteArray& body, const QByteArray& contentType);
+    // A JSON answer {"data": record} whose record nests `levels` objects inside each other
+    // ({"name": {"name": … "Lab Fee"}}), as a broken or hostile server may send.
+    static ScriptedResponse nested(int status, int levels);
     // Closes the connection after reading the request.
     static ScriptedResponse dropped();
     // Answers `response` only after `ms` milliseconds.

@@ -2,10 +2,25 @@
 
 #include <QUrl>
 
+#include <cmath>
+
 QString ApiConstants::pathSegment(const Json& id) {
     const std::string text =
         id.is_string() ? id.get<std::string>() : id.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(text)));
+}
+
+bool ApiConstants::isSegmentId(const Json& id) {
+    if (id.is_number_integer() || id.is_number_unsigned())
+        return true;
+    if (id.is_number_float())
+        return std::isfinite(id.get<double>());
+    if (!id.is_string())
+        return false;
+    const QString text = QString::fromStdString(id.get_ref<const std::string&>());
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && trimmed != QLatin1String("null") && text != QLatin1String(".") &&
+           text != QLatin1String("..");
 }
 
 QString ApiConstants::sessionSetCurrent(const Json& sessionId) {

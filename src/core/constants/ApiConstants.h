@@ -25,4 +25,7 @@ public:
 
     // An id as one percent-encoded path segment (strings as they are, other values as JSON text).
     static QString pathSegment(const Json& id);
+    // An id that can address a record as one path segment: a whole or finite number, or a text other
+    // than "", blanks, "null", "." or ".." (a dot segment would address the collection or its parent).
+    static bool isSegmentId(const Json& id);
 };

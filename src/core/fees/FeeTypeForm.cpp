@@ -1,6 +1,7 @@
 #include "core/fees/FeeTypeForm.h"
 
 #include "core/fees/FeeFields.h"
+#include "core/utils/DisplayText.h"
 
 const QStringList& FeeTypeForm::statuses() {
     static const QStringList s = {QStringLiteral("Active"), QStringLiteral("Inactive")};
@@ -35,11 +36,12 @@ Json FeeTypeForm::updatePayload(const Json& record, const Values& values) {
 }
 
 QString FeeTypeForm::createdText(const QString& name) {
-    return QStringLiteral("Fee type \"") + name.trimmed() + QStringLiteral("\" created successfully!");
+    return QStringLiteral("Fee type \"") + DisplayText::isolated(name.trimmed()) +
+           QStringLiteral("\" created successfully!");
 }
 
 QString FeeTypeForm::deletedText(const QString& name) {
-    return QStringLiteral("Fee type \"") + name + QStringLiteral("\" deleted.");
+    return QStringLiteral("Fee type \"") + DisplayText::isolated(name) + QStringLiteral("\" deleted.");
 }
 
 QString FeeTypeForm::deleteQuestion(const QString& name) {

@@ -20,6 +20,64 @@
 
 namespace {
 
+// Builds the tree as Json::parse does, and stops the parse at a list or object deeper than the
+// limit; the parser itself keeps its nesting on the heap.
+class BoundedTreeBuilder final {
+public:
+    BoundedTreeBuilder(Json& result, int maxDepth)
+        : _tree(result, false)
+        , _maxDepth(maxDepth) {}
+
+    bool null() { return _tree.null(); }
+    bool boolean(bool value) { return _tree.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return _tree.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return _tree.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return _tree.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return _tree.string(value); }
+    bool binary(Json::binary_t& value) { return _tree.binary(value); }
+    bool start_object(std::size_t size) { return _enter() && _tree.start_object(size); }
+    bool key(Json::string_t& name) { return _tree.key(name); }
+    bool end_object() {
+        --_depth;
+        return _tree.end_object();
+    }
+    bool start_array(std::size_t size) { return _enter() && _tree.start_array(size); }
+    bool end_array() {
+        --_depth;
+        return _tree.end_array();
+    }
+    template <typename Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+        return _tree.parse_error(position, token, error);
+    }
+    // The text was not JSON, or nested too deeply.
+    bool failed() const { return _tooDeep || _tree.is_errored(); }
+
+private:
+    bool _enter() {
+        if (++_depth <= _maxDepth)
+            return true;
+        _tooDeep = true;
+        return false;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> _tree;
+    int _maxDepth;
+    int _depth = 0;
+    bool _tooDeep = false;
+};
+
+Json parseBounded(const char* first, const char* last, int maxDepth) {
+    Json result;
+    BoundedTreeBuilder builder(result, maxDepth);
+    const bool parsed = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);
+    if (!parsed || builder.failed())
+        return Json(Json::value_t::discarded);
+    return result;
+}
+
 constexpr std::size_t kNowhere = std::string_view::npos;
 
 struct Span {
@@ -208,9 +266,11 @@ private:
 // The entries of a list, parsed piece by piece; each piece writes only its own results.
 class PieceParse {
 public:
-    PieceParse(std::string_view text, std::vector<Span> entries, std::size_t pieceBytes)
+    // Each entry may nest `entryDepth` levels.
+    PieceParse(std::string_view text, std::vector<Span> entries, std::size_t pieceBytes, int entryDepth)
         : _text(text)
-        , _entries(std::move(entries)) {
+        , _entries(std::move(entries))
+        , _entryDepth(entryDepth) {
         std::size_t first = 0;
         std::size_t bytes = 0;
         for (std::size_t i = 0; i < _entries.size(); ++i) {
@@ -234,7 +294,7 @@ public:
         parsed.reserve(last - first);
         for (std::size_t i = first; i < last; ++i) {
             const Span span = _entries[i];
-            Json entry = Json::parse(_text.data() + span.begin, _text.data() + span.end, nullptr, false);
+            Json entry = parseBounded(_text.data() + span.begin, _text.data() + span.end, _entryDepth);
             if (entry.is_discarded()) {
                 _failed = true;
                 return;
@@ -261,6 +321,7 @@ private:
     std::vector<Span> _entries;
     std::vector<std::pair<std::size_t, std::size_t>> _pieces;
     std::vector<std::vector<Json>> _parsed;
+    int _entryDepth;
     std::atomic<bool> _failed{false};
 };
 
@@ -296,10 +357,14 @@ void yieldToInteractiveThreads() {
 }
 
 Json parseWhole(std::string_view text) {
-    return Json::parse(text.data(), text.data() + text.size(), nullptr, false);
+    return parseJsonText(text);
 }
 
 } // namespace
+
+Json parseJsonText(std::string_view text, int maxDepth) {
+    return parseBounded(text.data(), text.data() + text.size(), maxDepth);
+}
 
 Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* pieceCount) {
     if (pieceCount)
@@ -310,7 +375,9 @@ Json parseJson(std::string_view text, std::size_t pieceBytes, std::size_t* piece
     std::optional<ListLayout> layout = LayoutScanner(text).scan();
     if (!layout)
         return parseWhole(text);
-    PieceParse pieces(text, std::move(layout->entries), pieceBytes);
+    // The entries sit inside the list, which sits inside the object unless it is the whole text.
+    const int entryDepth = kMaxJsonDepth - (layout->isWholeText ? 1 : 2);
+    PieceParse pieces(text, std::move(layout->entries), pieceBytes, entryDepth);
     if (pieces.pieceCount() < 2)
         return parseWhole(text);
     // The helper yields to the user-interface and network threads.

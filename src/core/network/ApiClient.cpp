@@ -18,6 +18,7 @@
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -105,11 +106,27 @@ std::optional<QByteArray> firstValue(const Json& record, std::initializer_list<c
 HttpHeaders requestHeaders() {
     HttpHeaders headers{
         {"Accept", "application/json"}, {"Content-Type", "application/json"}, {"User-Agent", userAgent()}};
-    const std::optional<QString> token = LocalStorage::getToken();
-    if (token && !token->isEmpty())
-        headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    headers.append(
+        ApiClient::sessionHeaders(LocalStorage::getToken().value_or(QString()), LocalStorage::getUser()));
+    return headers;
+}
 
-    const std::optional<Json> user = LocalStorage::getUser();
+} // namespace
+
+const QString ApiClient::unsendableSessionText =
+    QStringLiteral("The stored sign-in cannot be sent to the server. Please sign in again.");
+
+bool ApiClient::isHeaderValue(QByteArrayView value) {
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
+}
+
+HttpHeaders ApiClient::sessionHeaders(const QString& token, const std::optional<Json>& user) {
+    HttpHeaders headers;
+    if (!token.isEmpty())
+        headers.append({"Authorization", "Bearer " + token.toUtf8()});
     if (!user || !user->is_object())
         return headers;
 
@@ -125,6 +142,8 @@ HttpHeaders requestHeaders() {
         headers.append({"X-Session-Id", *sessionId});
     return headers;
 }
+
+namespace {
 
 // The message of a refusal in a success answer whose body names none.
 const QString kRefusedText = QStringLiteral("The server refused the request.");
@@ -212,14 +231,15 @@ Outcome unanswered(const QString& message) {
     return Outcome{ApiResponse{false, 0, Json(nullptr), message}, true};
 }
 
-// The body as JSON after decoding it by its charset; the text itself when it is not JSON.
+// The body as JSON after decoding it by its charset; the text itself when it is not JSON (or nests
+// too deeply to be read).
 Json parseDecoded(const QByteArray& body, const QByteArray& contentType) {
     bool lossy = false;
     const QString text = decodeBody(body, contentType, lossy);
     if (lossy)
         return text.toStdString();
     const std::string utf8 = text.toStdString();
-    Json data = Json::parse(utf8, nullptr, false);
+    Json data = parseJsonText(utf8);
     if (data.is_discarded())
         return utf8;
     return data;
@@ -402,8 +422,12 @@ QCoro::Task<ApiResponse> send(QByteArray method, QString path, Json queryParams,
     // A redirect is an answer of its own (a failure by status), never followed.
     exchange->request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                                    QNetworkRequest::ManualRedirectPolicy);
-    for (const auto& [name, value] : requestHeaders())
+    for (const auto& [name, value] : requestHeaders()) {
+        // A value that would end its header is never sent (sign-in refuses such a session).
+        if (!ApiClient::isHeaderValue(value))
+            co_return ApiResponse{false, 0, Json(nullptr), ApiClient::unsendableSessionText};
         exchange->request.setRawHeader(name, value);
+    }
     for (const auto& [name, value] : extraHeaders)
         exchange->request.setRawHeader(name, value);
     exchange->method = std::move(method);

@@ -4,6 +4,7 @@
 #include "core/network/ApiResponse.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +29,15 @@ public:
 
     // The client's own text for a reply of `status` whose body names no "message" or "error".
     static QString statusText(int status);
+
+    // The headers a session adds to every request: "Authorization" from `token`, "X-School-Id"
+    // and "X-Session-Id" from the signed-in `user`.
+    static HttpHeaders sessionHeaders(const QString& token, const std::optional<Json>& user);
+    // Whether `value` can stand as a header's value: no control character but a tab (a line
+    // break would end the header and begin another).
+    static bool isHeaderValue(QByteArrayView value);
+    // The answer to a request whose session headers cannot be sent: nothing is sent.
+    static const QString unsendableSessionText;
 
     // The built-in base address (SCHOOL_API_BASE_URL) unless a test replaced it.
     static QString baseUrl();

@@ -1,5 +1,6 @@
 #include "core/storage/LocalIds.h"
 
+#include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
 
 #include <QRegularExpression>
@@ -120,9 +121,10 @@ Json LocalIds::answeredId(const Json& answer) {
         if (!record.is_object())
             return Json();
         const auto it = record.find("id");
-        if (it == record.end() || !(it->is_number() || it->is_string()))
+        // An id that cannot address the record ("", "..") is none: changes naming it are not sent.
+        if (it == record.end() || !ApiConstants::isSegmentId(*it))
             return Json();
-        if (it->is_string() && (it->get_ref<const std::string&>().empty() || isLocalId(Record::id(*it))))
+        if (it->is_string() && isLocalId(Record::id(*it)))
             return Json();
         return *it;
     };

@@ -22,6 +22,6 @@ public:
     // changed.
     static bool replace(QString& endpoint, Json& payload, const QString& localId, const Json& serverId);
     // The id a creation's answer gives the new record (the answer's "data" record first); null when
-    // it gives none.
+    // it gives none, or one that cannot address a record (ApiConstants::isSegmentId).
     static Json answeredId(const Json& answer);
 };

@@ -36,6 +36,9 @@ std::vector<CsvReader::Row> CsvReader::read(const QString& csv, QChar separator,
     int line = 1;
 
     const auto endField = [&] {
+        // The writer's formula guard comes off (also from a field a spreadsheet saved unquoted).
+        if (field.text.startsWith(CsvWriter::guard) && CsvWriter::needsGuard(QStringView(field.text).mid(1)))
+            field.text.remove(0, 1);
         row.push_back(std::move(field));
         field = Field();
         state = State::StartField;

@@ -11,8 +11,10 @@
 // The one CSV reader of the client; it reads every CsvWriter export back unchanged and the usual
 // CSV of spreadsheets: a leading byte-order mark is skipped, lines end in "\n" or "\r\n" (or a
 // lone "\r"), fields are separated by ",", a quoted field may hold commas, doubled quotes and line
-// breaks. Blank lines are skipped. Lenient with damaged input: a quote inside an unquoted field is
-// kept, text after a closing quote is added to the field, and an unclosed quote runs to the end.
+// breaks. Blank lines are skipped. The writer's formula guard is taken off: a field holding an
+// apostrophe before a text that needs the guard (CsvWriter::needsGuard) is read without it.
+// Lenient with damaged input: a quote inside an unquoted field is kept, text after a closing quote
+// is added to the field, and an unclosed quote runs to the end.
 class CsvReader final {
 public:
     CsvReader() = delete;

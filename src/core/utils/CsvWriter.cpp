@@ -69,7 +69,21 @@ QString CsvWriter::field(const Cell& cell) {
 QString CsvWriter::quote(const QString& text) {
     QString out = text;
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    if (needsGuard(text))
+        out.prepend(guard);
     return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+bool CsvWriter::needsGuard(QStringView text) {
+    qsizetype at = 0;
+    while (at < text.size() && text[at] == guard)
+        ++at;
+    if (at >= text.size())
+        return false;
+    const QChar first = text[at];
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return false;
+    return !isNumber(text.mid(at).toString());
 }
 
 bool CsvWriter::isNumber(const QString& text) {

@@ -8,13 +8,14 @@
 #include <vector>
 
 // The one CSV writer of the client. Its output starts with a byte-order mark, has one header line
-// and one line per row, every line ending in "\n". Text is always quoted (inner quotes doubled),
-// numbers are written bare, and cells are kept exactly as given (no formula prefix), so that
-// CsvReader reads every export back unchanged.
+// and one line per row, every line ending in "\n". Text is always quoted (inner quotes doubled) and
+// numbers are written bare. A text a spreadsheet would run as a formula (one beginning with "=",
+// "+", "-", "@", a tab or a carriage return, and not a number) is guarded by a leading apostrophe,
+// which CsvReader takes off again: every export reads back unchanged.
 //
 //   CsvWriter csv({"Name", "Phone", "Amount"});
 //   csv.addRow({Json("Asha \"A\""), Json("+91 98450"), Json(1500.5)});
-//   QString text = csv.text(); // "\uFEFF\"Name\",\"Phone\",\"Amount\"\n\"Asha \"\"A\"\"\",\"+91
+//   QString text = csv.text(); // "\uFEFF\"Name\",\"Phone\",\"Amount\"\n\"Asha \"\"A\"\"\",\"'+91
 //   98450\",1500.5\n"
 class CsvWriter final {
 public:
@@ -49,9 +50,16 @@ public:
     // One cell as it appears in a line.
     static QString field(const Json& value);
     static QString field(const Cell& cell);
+    // The text quoted, with its formula guard when it needs one.
     static QString quote(const QString& text);
     // True when the text has the JSON number form.
     static bool isNumber(const QString& text);
+    // True when a spreadsheet would take the text for a formula: it begins with "=", "+", "-", "@",
+    // a tab or a carriage return and is not a number ("-5"). A text that begins with the guard
+    // before such a text needs one too, so that taking one guard off gives the text back.
+    static bool needsGuard(QStringView text);
+    // The guard written before such a text.
+    static constexpr QChar guard = u'\'';
 
 private:
     template <typename Range> void addLine(const Range& cells);

@@ -1,6 +1,7 @@
 #include "core/utils/DisplayText.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,41 @@ QString DisplayText::isolated(const QString& text) {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return isBidiControl(ch.unicode()); }))
         return text;
     return shownAsIsolate(text, Lines::keep, Overrides::asEmbeddings);
+}
+
+QString DisplayText::contained(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return isBidiControl(ch.unicode()); }))
+        return text;
+    // Each isolate's closing mark, found as the text is read: the nearest one opened and not closed.
+    const qsizetype size = text.size();
+    std::vector<bool> whole(static_cast<std::size_t>(size), false);
+    std::vector<qsizetype> open;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isIsolateStart(c)) {
+            open.push_back(i);
+        } else if (c == kPdi && !open.empty()) {
+            whole[static_cast<std::size_t>(open.back())] = true;
+            whole[static_cast<std::size_t>(i)] = true;
+            open.pop_back();
+        }
+    }
+    QString out;
+    out.reserve(size);
+    int depth = 0; // whole isolates around the character
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isIsolateStart(c) || c == kPdi) {
+            if (!whole[static_cast<std::size_t>(i)])
+                continue;
+            depth += c == kPdi ? -1 : 1;
+        } else if (depth == 0 && isBidiControl(c) && c != 0x200E && c != 0x200F && c != 0x061C) {
+            // An embedding, override or their closing mark outside any isolate; marks stay.
+            continue;
+        }
+        out += QChar(c);
+    }
+    return out;
 }
 
 QString DisplayText::breakable(const QString& text, int chunk) {

@@ -29,9 +29,12 @@ public:
     // The start of `text`: at most `maxChars` characters and `maxLines` lines, ended by "…" when
     // cut (never inside a surrogate pair). Only the part kept is read, so a huge text costs nothing.
     static QString excerpt(const QString& text, qsizetype maxChars, int maxLines);
-    static QString notice(const QString& text) { return excerpt(text, noticeChars, noticeLines); }
+    // A notice or a dialog's message is also contained(): no text put into it can reorder the rest.
+    static QString notice(const QString& text) { return contained(excerpt(text, noticeChars, noticeLines)); }
     static QString heading(const QString& text) { return excerpt(text, headingChars, headingLines); }
-    static QString message(const QString& text) { return excerpt(text, messageChars, messageLines); }
+    static QString message(const QString& text) {
+        return contained(excerpt(text, messageChars, messageLines));
+    }
     static QString tip(const QString& text) { return excerpt(text, tipChars, tipLines); }
 
     // `text` on one line: line breaks, tabs and other control characters become spaces, and a text
@@ -44,6 +47,12 @@ public:
     // keep their own order ("evil" is never drawn "live") and nothing beside it is reordered. A
     // text with none of these is answered unchanged.
     static QString isolated(const QString& text);
+    // A text made of the client's words and texts put into them (names, the server's reasons), as
+    // a notice shows it: the isolates it holds whole (an isolated() text) are kept, and every other
+    // direction control (an embedding, override or isolate left open, or a stray closing one) is
+    // left out, so that nothing put into the text reorders the words after it. A text with none of
+    // these is answered unchanged.
+    static QString contained(const QString& text);
     // `text` with a break opportunity (a zero-width space) after every `chunk` characters of a run
     // without one, so that a wrapped label can break a long word instead of growing with it.
     static QString breakable(const QString& text, int chunk = kBreakChunk);

@@ -286,7 +286,7 @@ QCoro::Task<ImportResult> AcademicsStore::importSchedulesCounted(Json records, b
 std::optional<StoreResult> AcademicsStore::_beginSessionChoice(Json& sessionId) {
     _engine.begin();
     sessionId = _engine.syncService().serverIdOf(sessionId);
-    if (sessionId.is_null() || StoreEngine::idText(sessionId).isEmpty())
+    if (!StoreEngine::isRecordId(sessionId))
         return _engine.refuse(StoreEngine::noIdText);
     if (StoreEngine::isLocalId(sessionId))
         return _engine.refuse(StoreEngine::notOnServerYetText);

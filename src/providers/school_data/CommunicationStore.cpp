@@ -67,7 +67,7 @@ QCoro::Task<StoreResult> CommunicationStore::createTemplate(Json body) {
 }
 
 QCoro::Task<StoreResult> CommunicationStore::updateTemplate(Json id, Json body) {
-    if (id.is_null()) {
+    if (!StoreEngine::isRecordId(id)) {
         _engine.begin();
         co_return _engine.refuse(noIdText);
     }
@@ -75,7 +75,7 @@ QCoro::Task<StoreResult> CommunicationStore::updateTemplate(Json id, Json body) 
 }
 
 QCoro::Task<StoreResult> CommunicationStore::deleteTemplate(Json id) {
-    if (id.is_null()) {
+    if (!StoreEngine::isRecordId(id)) {
         _engine.begin();
         co_return _engine.refuse(noIdText);
     }

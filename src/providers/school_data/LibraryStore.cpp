@@ -282,7 +282,7 @@ QCoro::Task<StoreResult> LibraryStore::returnBook(int index, Json payload) {
     const JsonPtr issues = _engine.list(kIssues);
     const Json record = (*issues)[index].is_object() ? (*issues)[index] : Json::object();
     const Json id = record.value("id", Json());
-    if (id.is_null() || StoreEngine::idText(id).isEmpty())
+    if (!StoreEngine::isRecordId(id))
         co_return _engine.refuse(StoreEngine::noIdText);
     if (StoreEngine::isLocalId(id))
         co_return _engine.refuse(StoreEngine::notOnServerYetText);

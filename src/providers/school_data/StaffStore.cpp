@@ -58,7 +58,7 @@ QCoro::Task<StoreResult> StaffStore::approveRejectLeave(int index, QString statu
     }
     const Json& record = (*leaves)[index];
     const Json id = record.is_object() && record.contains("id") ? record["id"] : Json();
-    if (id.is_null())
+    if (!StoreEngine::isRecordId(id))
         co_return _engine.refuse(StoreEngine::noIdText); // never addressed by its list position
     const QString endpoint = StoreEngine::recordPath(QStringLiteral("/staff/leaves"), id);
     Json body = Json::object();

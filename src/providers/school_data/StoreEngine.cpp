@@ -1,5 +1,6 @@
 #include "providers/school_data/StoreEngine.h"
 
+#include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
 #include "core/json/RecordList.h"
 #include "core/json/TreeRelease.h"
@@ -231,14 +232,7 @@ bool StoreEngine::isLocalId(const Json& id) {
 }
 
 bool StoreEngine::isRecordId(const Json& id) {
-    if (id.is_number_integer())
-        return true;
-    if (id.is_number_float())
-        return std::isfinite(id.get<double>());
-    if (!id.is_string())
-        return false;
-    const QString text = idText(id).trimmed();
-    return !text.isEmpty() && text != QLatin1String("null");
+    return ApiConstants::isSegmentId(id);
 }
 
 bool StoreEngine::_isLocalRecordId(const Json& id, const Json& record) const {

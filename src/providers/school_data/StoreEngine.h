@@ -198,7 +198,8 @@ public:
     // A text of the form local ids take ("loc_" and digits). Whether a record with such an id is
     // this machine's own is told by its pending mark or its queued creation, never by the text alone.
     static bool isLocalId(const Json& id);
-    // A value that can address a record: a number, or a text other than "", blanks or "null".
+    // A value that can address a record as one path segment (ApiConstants::isSegmentId): a number, or
+    // a text other than "", blanks, "null", "." or "..".
     static bool isRecordId(const Json& id);
     // A fresh "loc_<number>" id: the current time in ms, or the next number that neither a record of
     // `records` nor a queued creation uses yet.

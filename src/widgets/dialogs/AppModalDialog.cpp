@@ -3,6 +3,7 @@
 #include "core/utils/DisplayText.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
+#include "widgets/forms/FormField.h"
 #include "widgets/page/ButtonParts.h"
 #include "widgets/table/WidgetMetrics.h"
 
@@ -289,6 +290,10 @@ AppModalDialog::AppModalDialog(const AppModalDialogOptions& options, QWidget* wi
     _spinner = spinner;
     connect(_confirm, &QPushButton::clicked, this, [this] {
         if (_busy || !_options.onConfirm) {
+            return;
+        }
+        // A pasted text too long for its field is refused here, for every form of the kit.
+        if (!FormField::checkLengths(_card)) {
             return;
         }
         _options.onConfirm(*this);

@@ -2,11 +2,72 @@
 
 #include "core/utils/DisplayText.h"
 #include "theme/AppTheme.h"
+#include "widgets/shell/AppToast.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// Marks a field whose message is a length refusal, so that the next check clears it.
+constexpr const char* kLengthRefusal = "lengthRefusal";
+
+FormField* fieldOf(QWidget* control, QWidget* form) {
+    for (QWidget* at = control->parentWidget(); at && at != form->parentWidget(); at = at->parentWidget())
+        if (auto* field = qobject_cast<FormField*>(at))
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
+QString FormField::tooLongText(const QString& label) {
+    QString name = label;
+    name.remove(u'*');
+    name = name.trimmed();
+    return (name.isEmpty() ? QStringLiteral("This field") : name) + QStringLiteral(" can hold at most ") +
+           QLocale(QLocale::English).toString(maxLineLength) + QStringLiteral(" characters.");
+}
+
+bool FormField::checkLengths(QWidget* form) {
+    if (!form)
+        return true;
+    for (FormField* field : form->findChildren<FormField*>())
+        if (field->property(kLengthRefusal).toBool()) {
+            field->setProperty(kLengthRefusal, false);
+            field->setError({});
+        }
+    QLineEdit* first = nullptr;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>()) {
+        if (!edit->isModified() || edit->isReadOnly() || edit->text().size() <= maxLineLength)
+            continue;
+        FormField* field = fieldOf(edit, form);
+        const QString message = tooLongText(field ? field->label() : QString());
+        if (field) {
+            field->setError(message);
+            field->setProperty(kLengthRefusal, true);
+        } else {
+            AppToast::show(form, message, AppToast::Kind::Error);
+        }
+        if (!first)
+            first = edit;
+    }
+    if (!first)
+        return true;
+    for (QWidget* at = first->parentWidget(); at; at = at->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(at)) {
+            area->ensureWidgetVisible(first, 0, 24);
+            break;
+        }
+    if (first->isEnabled())
+        first->setFocus(Qt::OtherFocusReason);
+    return false;
+}
 
 QString FormField::controlStyle() {
     return AppTheme::css(QStringLiteral(

@@ -20,6 +20,16 @@ public:
     // date fields.
     static QString controlStyle();
 
+    // The longest text a one-line field takes from the user. A longer one (a paste) is refused with
+    // the limit named, never cut and sent.
+    static constexpr int maxLineLength = 1000;
+    // The refusal of a text longer than maxLineLength in the field labelled `label`.
+    static QString tooLongText(const QString& label);
+    // Checks every one-line field under `form` whose text the user changed: each one longer than
+    // maxLineLength shows tooLongText (under its field; in a notice when it has none) and the first
+    // takes the keyboard. True when none is too long; the messages of an earlier check are cleared.
+    static bool checkLengths(QWidget* form);
+
     QWidget* control() const { return _control; }
     // The label shown above the control.
     QString label() const { return _label; }

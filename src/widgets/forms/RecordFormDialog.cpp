@@ -167,7 +167,8 @@ AppModalDialog* RecordFormDialog::openRecord(QWidget* context, const Texts& text
         context, texts, form->content, form->error, [form] { return form->validate(); },
         [form, ops, record, isEdit]() -> Action {
             const Json payload = form->payload(RecordFields::idOrNull(record));
-            const QString named = ops.noun + QStringLiteral(" \"") + form->name->text().trimmed() + u'"';
+            const QString named =
+                ops.noun + QStringLiteral(" \"") + DisplayText::isolated(form->name->text().trimmed()) + u'"';
             const QString lower = ops.noun.toLower();
             if (!isEdit)
                 return storeAction([ops, payload] { return ops.create(payload); },

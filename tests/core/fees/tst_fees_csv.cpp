@@ -76,7 +76,7 @@ private Q_SLOTS:
                R"("x",{"name":"Ravi","class_name":"Class 2","fee_head":"Bus"}])"
             << "Roll Number,Student Name,Class,Section,Parent Mobile,Overdue Head,Overdue Dues "
                "Amount,Status\n"
-               "\"3\",\"Asha Rao\",\"Class 5\",\"A\",\"+91 98450\",\"Pending Dues\",1500.00,\"OVERDUE\"\n"
+               "\"3\",\"Asha Rao\",\"Class 5\",\"A\",\"'+91 98450\",\"Pending Dues\",1500.00,\"OVERDUE\"\n"
                ",\"Ravi\",\"Class 2\",,,\"Bus\",0.00,\"PAID\"\n";
         QTest::newRow("payment requests")
             << "requests"

@@ -14,6 +14,17 @@ Json wholeParse(const std::string& text) {
     return Json::parse(text, nullptr, false);
 }
 
+// `levels` lists (or objects) inside each other, a number at the bottom.
+std::string nested(int levels, bool objects = false) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(levels) * 6 + 1);
+    for (int i = 0; i < levels; ++i)
+        text += objects ? "{\"a\":" : "[";
+    text += '1';
+    text.append(static_cast<std::size_t>(levels), objects ? '}' : ']');
+    return text;
+}
+
 } // namespace
 
 class TestJsonParse final : public QObject {
@@ -83,6 +94,40 @@ private Q_SLOTS:
             QVERIFY(parsed == expected);
             QCOMPARE(parsed.dump(), expected.dump());
         }
+    }
+
+    // A text nested deeper than the limit is no JSON to the client, whether parsed whole or in
+    // pieces, however deep it goes; at the limit it is read as it is.
+    void deepNestingIsRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("isJson");
+        const auto row = [](const char* name, const std::string& text, bool isJson) {
+            QTest::newRow(name) << QByteArray::fromStdString(text) << isJson;
+        };
+        row("lists at the limit", nested(kMaxJsonDepth), true);
+        row("lists past the limit", nested(kMaxJsonDepth + 1), false);
+        row("objects at the limit", nested(kMaxJsonDepth, true), true);
+        row("objects past the limit", nested(kMaxJsonDepth + 1, true), false);
+        row("a hundred thousand levels", nested(100000, true), false);
+        row("unclosed deep text", std::string(100000, '['), false);
+        row("entry of a list at the limit", "[1,2," + nested(kMaxJsonDepth - 1) + ",4]", true);
+        row("entry of a list past the limit", "[1,2," + nested(kMaxJsonDepth) + ",4]", false);
+        row("entry of the data list at the limit",
+            "{\"data\":[1,2," + nested(kMaxJsonDepth - 2) + ",4],\"n\":1}", true);
+        row("entry of the data list past the limit",
+            "{\"data\":[1,2," + nested(kMaxJsonDepth - 1) + ",4],\"n\":1}", false);
+        row("member beside the data list past the limit",
+            "{\"data\":[1,2,3,4],\"n\":" + nested(kMaxJsonDepth) + "}", false);
+    }
+    void deepNestingIsRefused() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, isJson);
+        const std::string utf8 = text.toStdString();
+        QCOMPARE(!parseJsonText(utf8).is_discarded(), isJson);
+        const Json parsed = parseJson(utf8, kTinyPieces);
+        QCOMPARE(!parsed.is_discarded(), isJson);
+        if (isJson)
+            QVERIFY(parsed == wholeParse(utf8));
     }
 
     // A list of many records at the normal piece size: every record in its place.

@@ -146,6 +146,81 @@ private Q_SLOTS:
         QCOMPARE(headerOrAbsent(request, "X-Session-Id"), sessionId);
     }
 
+    // A stored session whose token, school id or session id would end its header (a line break
+    // injecting headers of its own) sends nothing: the request is answered at once.
+    void unsendableSessionSendsNothing_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QByteArray>("user");
+        QTest::newRow("token with CR LF") << QStringLiteral("evil\r\nX-Injected: yes") << QByteArray("{}");
+        QTest::newRow("token with LF") << QStringLiteral("evil\nX-Injected: yes") << QByteArray("{}");
+        QTest::newRow("token with NUL")
+            << QStringLiteral("ev") + QChar(0) + QStringLiteral("il") << QByteArray("{}");
+        QTest::newRow("token with DEL") << QStringLiteral("evil\x7f") << QByteArray("{}");
+        QTest::newRow("school id with CR LF")
+            << QStringLiteral("t") << QByteArray(R"({"school_id":"4\r\nX-Injected: yes"})");
+        QTest::newRow("school object id with LF")
+            << QStringLiteral("t") << QByteArray(R"({"school":{"id":"4\nX-Injected: yes"}})");
+        QTest::newRow("session id with CR")
+            << QStringLiteral("t") << QByteArray(R"({"academic_session_id":"2\rX-Injected: yes"})");
+    }
+    void unsendableSessionSendsNothing() {
+        QFETCH(QString, token);
+        QFETCH(QByteArray, user);
+        QVERIFY(LocalStorage::setToken(token));
+        QVERIFY(LocalStorage::setUser(Json::parse(user.toStdString())));
+        const ApiResponse response =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/students"), Json::object()));
+        QVERIFY(!response.success);
+        QCOMPARE(response.statusCode, 0);
+        QCOMPARE(response.message, ApiClient::unsendableSessionText);
+        QCOMPARE(server().requestCount(), 0);
+    }
+
+    void headerValues_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("sendable");
+        QTest::newRow("plain") << QByteArray("Bearer abc.DEF-123_~+/=") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("spaces and a tab") << QByteArray("a b\tc") << true;
+        QTest::newRow("UTF-8 letters") << QByteArray("caf\xc3\xa9") << true;
+        QTest::newRow("CR") << QByteArray("a\rb") << false;
+        QTest::newRow("LF") << QByteArray("a\nb") << false;
+        QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+        QTest::newRow("escape") << QByteArray("a\x1b[0m") << false;
+        QTest::newRow("DEL") << QByteArray("a\x7f") << false;
+    }
+    void headerValues() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, sendable);
+        QCOMPARE(ApiClient::isHeaderValue(value), sendable);
+    }
+
+    // An answer nested deeper than the client reads keeps its status and comes as text: a success
+    // whose answer could not be read, never a crash, whether parsed here or on a worker.
+    void deepAnswerIsUnreadText_data() {
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("at the limit") << 127 << true; // the record inside {"data": …}
+        QTest::newRow("one past the limit") << 128 << false;
+        QTest::newRow("ten thousand levels") << 10000 << false;
+        QTest::newRow("a hundred thousand levels") << 100000 << false;
+    }
+    void deepAnswerIsUnreadText() {
+        QFETCH(int, levels);
+        QFETCH(bool, readable);
+        const ScriptedResponse answer = ScriptedResponse::nested(201, levels);
+        const QByteArray body = answer.body;
+        server().on("POST", "/fees/types", answer);
+        const ApiResponse response =
+            QCoro::waitFor(ApiClient::post(QStringLiteral("/fees/types"), Json::object()));
+        QVERIFY(response.success);
+        QCOMPARE(response.statusCode, 201);
+        QCOMPARE(response.data.is_object(), readable);
+        QCOMPARE(response.unreadSuccess(true), !readable);
+        if (!readable)
+            QCOMPARE(response.data.get_ref<const std::string&>().size(), std::size_t(body.size()));
+    }
+
     void readsTokenAndUserAfreshForEveryRequest() {
         QVERIFY(LocalStorage::setToken(QStringLiteral("first")));
         QVERIFY(LocalStorage::setUser(Json{{"school_id", 1}}));
@@ -541,6 +616,34 @@ private Q_SLOTS:
         QVERIFY(!response.message.isEmpty());
         if (kind == 0)
             QCOMPARE(response.message, QStringLiteral("The server did not answer in time (0.3 s)."));
+    }
+
+    // Only an id that stands as one path segment addresses a record: a dot segment would address
+    // the collection or its parent.
+    void segmentIds_data() {
+        QTest::addColumn<QByteArray>("id"); // JSON text
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("number") << QByteArray("7") << true;
+        QTest::newRow("zero") << QByteArray("0") << true;
+        QTest::newRow("real") << QByteArray("7.5") << true;
+        QTest::newRow("text") << QByteArray(R"("FEE-1")") << true;
+        QTest::newRow("text with separators") << QByteArray(R"("a/b?c")") << true;
+        QTest::newRow("three dots") << QByteArray(R"("...")") << true;
+        QTest::newRow("dots with a blank") << QByteArray(R"(" ..")") << true;
+        QTest::newRow("dot") << QByteArray(R"(".")") << false;
+        QTest::newRow("dot dot") << QByteArray(R"("..")") << false;
+        QTest::newRow("empty") << QByteArray(R"("")") << false;
+        QTest::newRow("blank") << QByteArray(R"("  ")") << false;
+        QTest::newRow("null text") << QByteArray(R"("null")") << false;
+        QTest::newRow("null") << QByteArray("null") << false;
+        QTest::newRow("true") << QByteArray("true") << false;
+        QTest::newRow("list") << QByteArray("[1]") << false;
+        QTest::newRow("object") << QByteArray(R"({"id":1})") << false;
+    }
+    void segmentIds() {
+        QFETCH(QByteArray, id);
+        QFETCH(bool, usable);
+        QCOMPARE(ApiConstants::isSegmentId(Json::parse(id.toStdString())), usable);
     }
 
     void buildsIdPaths_data() {

@@ -16,6 +16,10 @@ const QString kBom = QStringLiteral("\uFEFF");
 Json parse(const char* text) {
     return Json::parse(text);
 }
+
+QString dumped(const Json& value) {
+    return QString::fromStdString(value.dump());
+}
 } // namespace
 
 class TestCsv final : public QObject {
@@ -36,9 +40,9 @@ private Q_SLOTS:
         QTest::newRow("numeric text") << R"("0123")"
                                       << R"("0123")";
         QTest::newRow("phone") << R"("+91 98450 12345")"
-                               << R"("+91 98450 12345")";
+                               << "\"'+91 98450 12345\"";
         QTest::newRow("formula-like") << "\"=SUM(A1)\""
-                                      << "\"=SUM(A1)\"";
+                                      << "\"'=SUM(A1)\"";
         QTest::newRow("empty text") << R"("")"
                                     << R"("")";
         QTest::newRow("integer") << "1500"
@@ -69,7 +73,9 @@ private Q_SLOTS:
         QTest::newRow("number flagged") << "1500.00" << true << "1500.00";
         QTest::newRow("exponent flagged") << "1e3" << true << "1e3";
         QTest::newRow("leading zero flagged") << "007" << true << R"("007")";
-        QTest::newRow("plus flagged") << "+91" << true << R"("+91")";
+        QTest::newRow("plus flagged") << "+91" << true << "\"'+91\"";
+        QTest::newRow("negative flagged") << "-5" << true << "-5";
+        QTest::newRow("negative as text") << "-5" << false << R"("-5")";
         QTest::newRow("grouped flagged") << "1,000" << true << R"("1,000")";
         QTest::newRow("empty flagged") << "" << true << R"("")";
         QTest::newRow("word flagged") << "n/a" << true << R"("n/a")";
@@ -80,6 +86,79 @@ private Q_SLOTS:
         QFETCH(bool, number);
         QFETCH(QString, expected);
         QCOMPARE(CsvWriter::field(CsvWriter::Cell{text, number}), expected);
+    }
+
+    // A text a spreadsheet would run as a formula is written behind an apostrophe; numbers, and
+    // texts that only hold such characters later, are written as they are.
+    void formulaGuard_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("command") << "=cmd|' /C calc'!A0"
+                                 << "\"'=cmd|' /C calc'!A0\"";
+        QTest::newRow("link") << "=HYPERLINK(\"http://x\",\"y\")"
+                              << "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"";
+        QTest::newRow("at sign") << "@SUM(A1)"
+                                 << "\"'@SUM(A1)\"";
+        QTest::newRow("plus") << "+1+1"
+                              << "\"'+1+1\"";
+        QTest::newRow("minus") << "-2+3"
+                               << "\"'-2+3\"";
+        QTest::newRow("lone minus") << "-"
+                                    << "\"'-\"";
+        QTest::newRow("leading tab") << "\t=1"
+                                     << "\"'\t=1\"";
+        QTest::newRow("leading CR") << "\r=1"
+                                    << "\"'\r=1\"";
+        QTest::newRow("phone") << "+91 98450 12345"
+                               << "\"'+91 98450 12345\"";
+        QTest::newRow("guard before a formula") << "'=1"
+                                                << "\"''=1\"";
+        QTest::newRow("two guards before a formula") << "''@x"
+                                                     << "\"'''@x\"";
+        QTest::newRow("apostrophe before a word") << "'hello"
+                                                  << "\"'hello\"";
+        QTest::newRow("apostrophe alone") << "'"
+                                          << "\"'\"";
+        QTest::newRow("apostrophe before a number") << "'-5"
+                                                    << "\"'-5\"";
+        QTest::newRow("negative number") << "-5"
+                                         << "\"-5\"";
+        QTest::newRow("negative real") << "-0.125"
+                                       << "\"-0.125\"";
+        QTest::newRow("later sign") << "a=b+c"
+                                    << "\"a=b+c\"";
+        QTest::newRow("leading space") << " =1"
+                                       << "\" =1\"";
+    }
+    void formulaGuard() {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(CsvWriter::quote(text), field);
+        QCOMPARE(CsvWriter::field(Json(text.toStdString())), field);
+        // Read back, quoted or as a spreadsheet saves it without quotes, the text comes whole.
+        CsvWriter writer({QStringLiteral("A"), QStringLiteral("B")});
+        writer.addRow(QStringList{text, QStringLiteral("x")});
+        const auto read = CsvReader::read(writer.text());
+        QCOMPARE(read.size(), std::size_t(2));
+        QCOMPARE(read[1][0].text, text);
+        QCOMPARE(dumped(read[1][0].toJson()), dumped(Json(text.toStdString())));
+        if (!text.contains(u'\r') && !text.contains(u'"')) {
+            const QString bare = field.mid(1, field.size() - 2) + QStringLiteral(",x\n");
+            QCOMPARE(CsvReader::readTexts(bare).at(0).at(0), text);
+        }
+    }
+
+    // Numbers written bare stay numbers, signs and all.
+    void numbersAreNotGuarded() {
+        CsvWriter csv({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        csv.addRow(std::vector<Json>{Json(-5), Json(-0.5), Json(-1500)});
+        csv.addRow(std::vector<CsvWriter::Cell>{
+            {QStringLiteral("-5"), true}, {QStringLiteral("-0.50"), true}, {QStringLiteral("+5"), true}});
+        QCOMPARE(csv.text(), kBom + "\"A\",\"B\",\"C\"\n-5,-0.5,-1500\n-5,-0.50,\"'+5\"\n");
+        const auto read = CsvReader::read(csv.text());
+        QCOMPARE(dumped(read[1][0].toJson()), QStringLiteral("-5"));
+        QCOMPARE(dumped(read[2][1].toJson()), QStringLiteral("-0.5"));
+        QCOMPARE(dumped(read[2][2].toJson()), QStringLiteral("\"+5\""));
     }
 
     void document() {

@@ -352,6 +352,15 @@ private Q_SLOTS:
                    .csv
             << R"({"book_number":"LIB-0001","title":"Held","author":"Ann","category":"General",)"
                R"("total_copies":2,"status":"Active"})";
+        // Texts a spreadsheet would run are exported behind the guard, which the import takes off.
+        QTest::newRow("books with formula-like texts")
+            << "books"
+            << LibraryRecords::booksCsv(
+                   Json::parse(R"([{"id":8,"book_number":"-LIB-2","title":"=1+2",)"
+                               R"("author":"@Ann","total_copies":1,"status":"Active"}])"))
+                   .csv
+            << R"({"book_number":"-LIB-2","title":"=1+2","author":"@Ann","category":"General",)"
+               R"("total_copies":1,"status":"Active"})";
     }
 
     void spreadsheetRoundTrips() {

@@ -8,6 +8,8 @@ const QString kFsi = QStringLiteral("\u2068");
 const QString kPdi = QStringLiteral("\u2069");
 const QString kRlo = QStringLiteral("\u202E");
 const QString kRle = QStringLiteral("\u202B");
+const QString kPdf = QStringLiteral("\u202C");
+const QString kRli = QStringLiteral("\u2067");
 const QString kZwsp = QStringLiteral("\u200B");
 } // namespace
 
@@ -78,6 +80,33 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(DisplayText::oneLine(text), expected);
+    }
+
+    // A notice's own words are never reordered by a text put into it: direction controls left open
+    // (or closing nothing) are left out, whole isolates and the marks stay.
+    void contained_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString done = QStringLiteral("\" created successfully!");
+        QTest::newRow("plain") << "Fee type \"Lab\"" + done << "Fee type \"Lab\"" + done;
+        QTest::newRow("override left open")
+            << "Fee type \"" + kRlo + "evil" + done << "Fee type \"evil" + done;
+        QTest::newRow("embedding closed") << "a " + kRle + "b" + kPdf + " c" << QStringLiteral("a b c");
+        QTest::newRow("isolate left open")
+            << "Fee type \"" + kRli + "evil" + done << "Fee type \"evil" + done;
+        QTest::newRow("stray closing isolate") << "a" + kPdi + "b" << QStringLiteral("ab");
+        QTest::newRow("isolated name kept whole")
+            << "Fee type \"" + DisplayText::isolated(kRlo + "evil") + done
+            << "Fee type \"" + kFsi + kRle + "evil" + kPdi + done;
+        QTest::newRow("open isolate inside a whole one") << "x " + kFsi + "a" + kRli + "b" + kPdi + " y"
+                                                         << "x a" + kRli + "b" + kPdi + " y";
+        QTest::newRow("marks kept") << QStringLiteral("a\u200Fb\u200Ec") << QStringLiteral("a\u200Fb\u200Ec");
+    }
+    void contained() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(DisplayText::contained(text), expected);
+        QCOMPARE(DisplayText::notice(text), expected);
     }
 
     // A label's text keeps its letters in their own order and reorders nothing beside it.
