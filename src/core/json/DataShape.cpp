@@ -41,8 +41,16 @@ bool isRowOf(const Json& row, DataShape::Rows rows, const QStringList& marks) {
                                           [&row](const QString& name) { return carries(row, name); });
 }
 
+// A number as a page shows it: digit groups ("4,50,000.00"), a rupee sign before it or a percent
+// sign after it allowed.
 bool isFigureText(const std::string& text) {
-    return Record::number(Json(text)).has_value();
+    QString figure = toQString(text).trimmed();
+    if (figure.startsWith(u'₹'))
+        figure.remove(0, 1);
+    if (figure.endsWith(u'%'))
+        figure.chop(1);
+    figure.remove(u',');
+    return !figure.isEmpty() && Record::number(Json(toStd(figure))).has_value();
 }
 
 bool isFlag(const Json& value) {

@@ -17,7 +17,7 @@ public:
     // The type a member of a view must have when it is present and not null.
     enum class Type {
         any,
-        figure,     // a number, or a text that holds one ("6750.50")
+        figure,     // a number, or a text that holds one ("6750.50", "4,500.00", "₹250", "94.2%")
         text,       // a text or a number
         flag,       // true/false, 0/1, or "0", "1", "true", "false"
         record,     // an object

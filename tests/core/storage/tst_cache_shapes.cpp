@@ -292,6 +292,8 @@ private Q_SLOTS:
         row("portal overview", portalDashboard,
             R"({"student":{"name":"Asha"},"attendance_percentage":94.2,"pending_fee":"6750.00"})", true);
         row("portal fee of text", portalDashboard, R"({"pending_fee":"lots"})", false);
+        row("portal figures as shown", portalDashboard,
+            R"({"pending_fee":"₹4,500.00","attendance_percentage":"94.2%"})", true);
         row("portal of an empty object", portalDashboard, "{}", false);
         row("portal payments of junk", portalFees, R"({"payment_history":[{"junk":1}]})", false);
         row("portal payments", portalFees, R"({"payment_history":[{"title":"Tuition","amount":6750}]})",
