@@ -147,7 +147,7 @@ private Q_SLOTS:
     }
     void viewAnsweredAfterSignOutIsNotKept() {
         QFETCH(bool, signedOut);
-        const Json view{{"students", Json::array({Json{{"id", 1}}})}};
+        const Json view{{"results", Json::array({Json{{"id", 1}}})}};
         f.server().on("GET", "/exams/results",
                       ScriptedResponse::heldUntilReleased(ScriptedResponse::json(200, Json{{"data", view}})));
         const QString key = QStringLiteral("exam_results_view");

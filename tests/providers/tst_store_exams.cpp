@@ -218,8 +218,12 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, path);
         seedLists();
-        f.server().setDefault(
-            ScriptedResponse::json(200, Json{{"data", {{"from", "server"}}}, {"message", "ok"}}));
+        // The server's view carries the list each page reads.
+        const Json served = Json{{"from", "server"},
+                                 {"subjects", Json::array()},
+                                 {"students", Json::array()},
+                                 {"results", Json::array()}};
+        f.server().setDefault(ScriptedResponse::json(200, Json{{"data", served}, {"message", "ok"}}));
         const auto fetch = [&] {
             if (view == "schedule")
                 return QCoro::waitFor(
@@ -235,12 +239,12 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 1);
         QCOMPARE(target(f.server().lastRequest()), path);
         QCOMPARE(QString::fromLatin1(f.server().lastRequest().method), QStringLiteral("GET"));
-        QCOMPARE_JSON(*fromServer, Json({{"from", "server"}}));
-        QCOMPARE_JSON(cached(key), Json({{"from", "server"}}));
+        QCOMPARE_JSON(*fromServer, served);
+        QCOMPARE_JSON(cached(key), served);
 
         // Refused next time: the cached view; no answer and nothing cached: the offline view.
         f.server().setDefault(ScriptedResponse::json(500, Json{{"message", "down"}}));
-        QCOMPARE_JSON(*fetch().view, Json({{"from", "server"}}));
+        QCOMPARE_JSON(*fetch().view, served);
         QVERIFY(LocalStorage::removeCachedData(key));
         f.server().setDefault(ScriptedResponse::dropped());
         const JsonPtr offline = fetch().view;
@@ -252,8 +256,10 @@ private Q_SLOTS:
     void answerShapes_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("stored");
-        QTest::newRow("data list kept whole") << QByteArray(R"({"data":[1],"n":2})") << true;
+        // A list of numbers under "data" is no timetable: the offline one is shown, nothing kept.
+        QTest::newRow("data list refused") << QByteArray(R"({"data":[1],"n":2})") << false;
         QTest::newRow("bare list ignored") << QByteArray("[1]") << false;
+        QTest::newRow("timetable kept") << QByteArray(R"({"data":{"exam":{"id":11},"subjects":[]}})") << true;
     }
     void answerShapes() {
         QFETCH(QByteArray, body);
@@ -261,7 +267,7 @@ private Q_SLOTS:
         f.server().setDefault(ScriptedResponse::json(200, parsed(body)));
         const JsonPtr view = QCoro::waitFor(f.store->exams().fetchExamSchedule(ClassId(5), ExamId(11))).view;
         if (stored)
-            QCOMPARE_JSON(*view, parsed(body));
+            QCOMPARE_JSON(*view, parsed(body)["data"]);
         else
             QVERIFY((*view).contains("existing_schedules"));
         QCOMPARE(bool(LocalStorage::getCachedData("exam_schedule_11_5")), stored);
@@ -351,14 +357,15 @@ private Q_SLOTS:
     void saveScheduleOnline() {
         seedLists();
         f.server().on("POST", "/exams/11/schedule", ScriptedResponse::json(200, Json{{"message", "Saved"}}));
-        f.server().on("GET", "/exams/11/schedule",
-                      ScriptedResponse::json(200, Json{{"data", {{"rows", 1}}}}));
+        f.server().on(
+            "GET", "/exams/11/schedule",
+            ScriptedResponse::json(200, Json{{"data", {{"rows", 1}, {"subjects", Json::array()}}}}));
         QVERIFY(QCoro::waitFor(f.store->exams().saveExamSchedule(ClassId(5), ExamId(11),
                                                                  Json::array({Json{{"subject_id", 22}}}))));
         const auto posts = f.server().requests("POST", "/exams/11/schedule");
         QCOMPARE_JSON(posts.first().json(), Json::parse(R"({"class_id":5,"schedules":[{"subject_id":22}]})"));
         QVERIFY(!posts.first().header("Idempotency-Key").isEmpty());
-        QCOMPARE_JSON(cached("exam_schedule_11_5"), Json({{"rows", 1}}));
+        QCOMPARE_JSON(cached("exam_schedule_11_5"), Json({{"rows", 1}, {"subjects", Json::array()}}));
         QCOMPARE(f.sync->queueCount(), 0);
     }
 

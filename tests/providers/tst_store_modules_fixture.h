@@ -140,6 +140,7 @@ void verifyView(StoreFixture& f, Fetch fetch, const QString& path, const QByteAr
                            {"deleted_students", Json::array()},
                            {"credits", Json::object()},
                            {"classes", Json::array()},
+                           {"students", Json::array()},
                            {"total_income", 0}};
     f.server().on("GET", path, ScriptedResponse::json(200, Json{{"success", true}, {"data", view}}));
     StoreView answer = QCoro::waitFor(fetch());

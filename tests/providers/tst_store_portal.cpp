@@ -108,10 +108,10 @@ private Q_SLOTS:
     void fetchPortalFillsTheCache() {
         const std::pair<const char*, const char*> answers[] = {
             {"/portal/dashboard", R"({"student":{"name":"Asha"}})"},
-            {"/portal/timetable", R"([{"day":"Monday"}])"},
+            {"/portal/timetable", R"([{"day":"Monday","period_name":"1"}])"},
             {"/portal/attendance", R"([{"date":"2026-10-01"}])"},
-            {"/portal/fees", R"({"payment_history":[{"id":3}]})"},
-            {"/portal/exams", R"([{"exam":"Term 1"}])"},
+            {"/portal/fees", R"({"payment_history":[{"id":3,"amount":500}]})"},
+            {"/portal/exams", R"([{"exam_name":"Term 1"}])"},
         };
         for (const auto& [path, body] : answers)
             f.server().on("GET", path, ScriptedResponse::json(200, Json{{"data", parse(body)}}));
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(*f.store->portal().portalDashboard(), parse(answers[0].second));
         QCOMPARE(*f.store->portal().portalTimetable(), parse(answers[1].second));
         QCOMPARE(*f.store->portal().portalAttendance(), parse(answers[2].second));
-        QCOMPARE(*f.store->portal().portalFees(), parse(R"([{"id":3}])"));
+        QCOMPARE(*f.store->portal().portalFees(), parse(R"([{"id":3,"amount":500}])"));
         QCOMPARE(*f.store->portal().portalFeesData(), parse(answers[3].second));
         QCOMPARE(*f.store->portal().portalExams(), parse(answers[4].second));
     }

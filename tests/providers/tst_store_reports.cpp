@@ -83,14 +83,16 @@ private Q_SLOTS:
 
     // Another set of filters is not answered with the report kept for the first.
     void reportsOfOtherFiltersAreKeptApart() {
-        f.server().on("GET", "/reports/generate",
-                      ScriptedResponse::json(200, Json{{"data", Json{{"students", Json::array({1})}}}}));
+        f.server().on(
+            "GET", "/reports/generate",
+            ScriptedResponse::json(200, Json{{"data", Json{{"students", Json::array({Json{{"id", 1}}})}}}}));
         QVERIFY(QCoro::waitFor(report("students")).result.isDone());
         f.cutNetwork();
         const StoreView other = QCoro::waitFor(report("students, all"));
         QVERIFY(other.result.isRefused());
         QVERIFY(!other.view);
-        QCOMPARE_JSON(*QCoro::waitFor(report("students")).view, (Json{{"students", Json::array({1})}}));
+        QCOMPARE_JSON(*QCoro::waitFor(report("students")).view,
+                      (Json{{"students", Json::array({Json{{"id", 1}}})}}));
     }
 
     // A report put together from the cached students: narrowed by class, section and status (ids as

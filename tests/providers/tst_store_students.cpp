@@ -574,7 +574,8 @@ private Q_SLOTS:
     void saveOnlineAccepted() {
         const QString key = "student_attendance_5_1_2026-01-05";
         QVERIFY(f.put(key, parse(R"({"is_already_marked":false})")));
-        const Json fresh = parse(R"({"is_already_marked":true,"attendance":{"1":{"status":"Present"}}})");
+        const Json fresh = parse(
+            R"({"students":[{"id":1}],"is_already_marked":true,"attendance":{"1":{"status":"Present"}}})");
         f.server().on("POST", "/students/attendance",
                       ScriptedResponse::json(200, Json{{"message", "Saved"}}));
         f.server().on("GET", "/students/attendance", ScriptedResponse::json(200, Json{{"data", fresh}}));

@@ -313,7 +313,8 @@ private Q_SLOTS:
 
     // A sync that changes only its state (the lists and the queue as they were) rebuilds nothing.
     void statusOnlyChangeKeepsEveryWidget() {
-        const ScriptedResponse stats = ScriptedResponse::json(200, Json{{"data", Json::object()}});
+        const ScriptedResponse stats =
+            ScriptedResponse::json(200, Json{{"data", Json{{"metrics", Json::object()}}}});
         env->server().on("GET", QStringLiteral("/dashboard/stats"), stats);
         QVERIFY(makeScreen());
         QCoro::waitFor(sync->syncAll());

@@ -53,7 +53,7 @@ struct Fixture : ScreenFixture<StudentPortalScreen> {
         if (!signedIn.setUp(Json{{"id", 9}, {"role", "STUDENT"}, {"name", "asha Verma"}, {"school_id", 7}}))
             return false;
         server().setDefault(ScriptedResponse::json(200, Json{{"data", Json::array()}}));
-        serve("/portal/dashboard", Json::object());
+        serve("/portal/dashboard", Json{{"student", Json::object()}});
         return true;
     }
     void serve(const QString& path, const Json& data) {

@@ -399,7 +399,8 @@ private Q_SLOTS:
         QVERIFY(LocalStorage::setToken(QStringLiteral("tok-1")));
         SyncStatusBadge badge(shell.sync(), false);
         badge.show();
-        shell.server().on("GET", "/dashboard/stats", ScriptedResponse::json(200, Json::object()));
+        shell.server().on("GET", "/dashboard/stats",
+                          ScriptedResponse::json(200, Json{{"metrics", Json::object()}}));
         QTest::mouseClick(&badge, Qt::LeftButton);
         QCOMPARE(AppToast::current(&badge)->text(), QStringLiteral("Syncing with Laravel ERP server..."));
         // The sync waits for the server's answers; until they come the badge shows it running.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFloat16>
+#include <QHash>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
@@ -143,7 +144,16 @@ ScriptedResponse goodAnswer(const QString& path) {
                                                               {"school", Json{{"name", toStd(path)}}},
                                                               {"deleted_students", Json::array()},
                                                               {"classes", Json::array()}}}});
-    return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}, {"name", toStd(path)}}})}});
+    // The lists whose rows carry no id: each row carries what makes it a row of its list.
+    static const QHash<QString, const char*> marks = {{"/portal/timetable", "subject_name"},
+                                                      {"/portal/attendance", "status"},
+                                                      {"/portal/fees", "status"},
+                                                      {"/portal/exams", "exam_name"},
+                                                      {"/communication/logs", "message"}};
+    Json row = Json{{"id", 1}, {"name", toStd(path)}};
+    if (const char* mark = marks.value(path))
+        row[mark] = "x";
+    return ScriptedResponse::json(200, Json{{"data", Json::array({row})}});
 }
 
 // Empty answers of the right form to the whole sync table: an empty list, or an empty object for
@@ -269,7 +279,7 @@ private Q_SLOTS:
                 return ScriptedResponse::json(200, Json{{"data", Json{{"student", Json{{"name", "Asha"}}}}}});
             if (request.path.startsWith(QLatin1String("/portal/")) &&
                 request.path != QLatin1String("/portal/fees"))
-                return ScriptedResponse::json(200, Json{{"data", Json::array({Json{{"id", 1}}})}});
+                return goodAnswer(request.path);
             return ScriptedResponse::json(refusal, Json{{"message", "Not for this user."}});
         });
         QSignalSpy notices(sync.get(), &SyncService::notice);
@@ -290,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("portal_fees")), Json({{"kept", true}}));
         QVERIFY(!LocalStorage::getCachedData(QStringLiteral("students_list")));
         QCOMPARE(*LocalStorage::getCachedData(QStringLiteral("portal_timetable")),
-                 Json::array({Json{{"id", 1}}}));
+                 Json::array({Json{{"id", 1}, {"name", "/portal/timetable"}, {"subject_name", "x"}}}));
     }
 
     void overlappingSyncsJoinOne() {
@@ -622,7 +632,6 @@ private Q_SLOTS:
         row("portal days without ids", "/portal/attendance", "portal_attendance",
             R"([{"date":"2026-04-01","status":"Present"}])", R"([{"date":"2026-04-01","status":"Present"}])");
         row("empty bin written as a list", "/system/bin", "system_bin", R"({"data":[]})", "{}");
-        row("empty dashboard written as a list", "/dashboard/stats", "dashboard_stats", "[]", "{}");
         row("finance dashboard", "/finance/dashboard", "finance_dashboard",
             R"({"data":{"total_income":6750,"total_expenses":0,"net_balance":6750,"preset":"this_month"}})",
             R"({"total_income":6750,"total_expenses":0,"net_balance":6750,"preset":"this_month"})");
@@ -648,9 +657,10 @@ private Q_SLOTS:
         row("templates object", "/communication/templates", "communication_templates",
             R"({"data":{"templates":[{"id":1}]}})", R"({"templates":[{"id":1}]})");
         row("paginated logs", "/communication/logs", "communication_logs",
-            R"({"data":{"logs":[{"id":1}],"total":40,"page":1}})",
-            R"({"logs":[{"id":1}],"total":40,"page":1})");
-        row("empty dashboard", "/dashboard/stats", "dashboard_stats", R"({"data":{}})", "{}");
+            R"({"data":{"logs":[{"id":1,"message":"Hi"}],"total":40,"page":1}})",
+            R"({"logs":[{"id":1,"message":"Hi"}],"total":40,"page":1})");
+        row("dashboard of metrics", "/dashboard/stats", "dashboard_stats", R"({"data":{"metrics":{}}})",
+            R"({"metrics":{}})");
         row("settings", "/system/settings", "system_settings", R"({"school":{"name":"A"}})",
             R"({"school":{"name":"A"}})");
     }
@@ -667,6 +677,57 @@ private Q_SLOTS:
         QVERIFY(cached);
         QCOMPARE(*cached, Json::parse(expected.toStdString()));
         QCOMPARE(notices.count(), 0);
+    }
+
+    // An answer that carries none of a view's figures, or rows that are no rows of their list, keeps
+    // what is cached, and the user is told.
+    void answersWithoutTheFiguresKeepTheCache_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        const auto row = [](const char* name, const char* path, const char* key, const char* answer) {
+            QTest::newRow(name) << QString(path) << QString(key) << QByteArray(answer);
+        };
+        row("portal banner of text", "/portal/dashboard", "portal_dashboard", R"({"data":{"student":"x"}})");
+        row("portal payments of junk", "/portal/fees", "portal_fees",
+            R"({"data":{"payment_history":[{"junk":1}]}})");
+        row("portal periods of junk", "/portal/timetable", "portal_timetable", R"({"data":[{"foo":"bar"}]})");
+        row("finance totals of other types", "/finance/dashboard", "finance_dashboard",
+            R"({"data":{"total_income":"lots","total_expenses":true,"net_balance":[]}})");
+        row("empty dashboard", "/dashboard/stats", "dashboard_stats", R"({"data":{}})");
+        row("empty dashboard written as a list", "/dashboard/stats", "dashboard_stats", "[]");
+        row("credits of text", "/communication/credits", "communication_credits",
+            R"({"data":{"credits":"lots"}})");
+        row("logs of junk rows", "/communication/logs", "communication_logs",
+            R"({"data":{"logs":[{"bogus":1}]}})");
+        row("classes with an id of blanks", "/academics/classes", "academics_classes",
+            R"({"data":[{"id":"  ","class_name":"Class 9"}]})");
+    }
+    void answersWithoutTheFiguresKeepTheCache() {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        signIn();
+        env->server().setHandler([](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            return goodAnswer(request.path);
+        });
+        QCoro::waitFor(sync->fetchAllData());
+        const JsonPtr before = LocalStorage::getCachedData(key);
+        QVERIFY(before);
+        env->server().setHandler([&](const RecordedRequest& request) -> std::optional<ScriptedResponse> {
+            if (request.path == path)
+                return ScriptedResponse::raw(200, answer, "application/json");
+            return goodAnswer(request.path);
+        });
+        QSignalSpy notices(sync.get(), &SyncService::notice);
+        QCoro::waitFor(sync->fetchAllData());
+        const JsonPtr after = LocalStorage::getCachedData(key);
+        QVERIFY(after);
+        QCOMPARE(*after, *before);
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(),
+                 QStringLiteral("The server's answer to ") + path +
+                     QStringLiteral(" could not be read, so the saved data was kept."));
     }
 
     // Also over a list still in the cache file (read back after a restart, not decoded yet), which

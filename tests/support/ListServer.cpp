@@ -3,6 +3,7 @@
 #include "core/json/Record.h"
 #include "core/storage/LocalStorage.h"
 
+#include <QHash>
 #include <QUrl>
 
 namespace {
@@ -115,12 +116,19 @@ const QStringList& ListServer::viewPaths() {
 }
 
 void ListServer::serveEmptyViews(FakeSchoolServer& server) {
-    // The finance dashboard of a period without entries still tells its totals.
+    // A school without records still sends the parts each view reads, empty: the finance dashboard of
+    // a period without entries its totals, the dashboard its metrics, the portal its student, the
+    // report filters their lists.
+    const QHash<QString, Json> views = {
+        {QStringLiteral("/dashboard/stats"), Json{{"metrics", Json::object()}}},
+        {QStringLiteral("/finance/dashboard"),
+         Json{{"total_income", 0}, {"total_expenses", 0}, {"net_balance", 0}}},
+        {QStringLiteral("/portal/dashboard"), Json{{"student", Json::object()}}},
+        {QStringLiteral("/communication/credits"), Json{{"credits", Json::object()}}},
+        {QStringLiteral("/system/settings"), Json{{"school", Json::object()}}},
+        {QStringLiteral("/reports/meta"), Json{{"classes", Json::array()}}},
+    };
     for (const QString& path : viewPaths())
-        server.on(
-            "GET", path,
-            ScriptedResponse::json(
-                200, Json{{"data", path == QLatin1String("/finance/dashboard")
-                                       ? Json{{"total_income", 0}, {"total_expenses", 0}, {"net_balance", 0}}
-                                       : Json::object()}}));
+        server.on("GET", path,
+                  ScriptedResponse::json(200, Json{{"data", views.value(path, Json::object())}}));
 }

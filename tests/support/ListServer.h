@@ -42,8 +42,8 @@ public:
     // Puts a list on the server and in the cache under the collection's key.
     // The sync table's paths whose key holds one object (a view) rather than a list.
     static const QStringList& viewPaths();
-    // Answers each of those paths with an empty view ({"data": {}}) until the script changes, so
-    // that a default answer of an empty list serves the whole table in its own forms.
+    // Answers each of those paths with an empty view (the parts a view reads, empty) until the script
+    // changes, so that a default answer of an empty list serves the whole table in its own forms.
     static void serveEmptyViews(FakeSchoolServer& server);
 
     void seed(const QString& name, const Json& list);

@@ -2,6 +2,8 @@
 #include <QtCore/qfloat16.h>
 
 #include "../../tools/dev_server/DevSchoolServer.h"
+#include "core/storage/CacheKeys.h"
+#include "core/storage/CacheShapes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1013,6 +1015,97 @@ private Q_SLOTS:
     }
 
     // Runs last: it deletes a record.
+    // Every view and list the client caches, as this server answers it, has the shape the client
+    // keeps under its key: the client never refuses the try-out server's answers as unreadable.
+    void answersFitTheClientsShapes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("student");
+        using namespace CacheKeys;
+        const auto row = [](const QString& path, const QString& key, bool student = false) {
+            QTest::newRow(qPrintable(path)) << path << key << student;
+        };
+        const QList<QPair<const char*, QString>> synced = {
+            {"/dashboard/stats", dashboardStats},
+            {"/academics/sessions", academicsSessions},
+            {"/academics/classes", academicsClasses},
+            {"/academics/sections", academicsSections},
+            {"/academics/subjects", academicsSubjects},
+            {"/academics/schedules", academicsSchedules},
+            {"/students", studentsList},
+            {"/staff", staffList},
+            {"/staff/roles", staffRoles},
+            {"/staff/leaves", staffLeaves},
+            {"/fees/structures", feeStructures},
+            {"/fees/types", feeTypes},
+            {"/fees/durations", feeDurations},
+            {"/fees/collections", feeCollections},
+            {"/fees/payment-requests", feePaymentRequests},
+            {"/finance/dashboard", financeDashboard},
+            {"/finance/transactions", financeTransactions},
+            {"/finance/accounts", financeAccounts},
+            {"/finance/categories", financeCategories},
+            {"/finance/expenses", financeExpenses},
+            {"/finance/incomes", financeIncomes},
+            {"/exams", examsList},
+            {"/library/books", libraryBooks},
+            {"/library/categories", libraryCategories},
+            {"/library/issues", libraryIssues},
+            {"/communication/credits", communicationCredits},
+            {"/communication/templates", communicationTemplates},
+            {"/communication/logs", communicationLogs},
+            {"/communication/send-data", communicationSendData},
+            {"/system/settings", systemSettings},
+            {"/system/bin", systemBin},
+            {"/reports/meta", reportsMeta}};
+        for (const auto& [path, key] : synced)
+            row(QString::fromLatin1(path), key);
+        for (const char* path : {"/portal/dashboard", "/portal/timetable", "/portal/attendance",
+                                 "/portal/fees", "/portal/exams"})
+            row(QString::fromLatin1(path), QStringLiteral("portal_") + QString::fromLatin1(path + 8), true);
+        row("/exams/2/schedule?class_id=1", examSchedulePrefix + "2_1");
+        row("/exams/marks?exam_id=2&class_id=1", examMarksPrefix + "2_1_default_all");
+        row("/exams/results?exam_id=2&class_id=1", examResultsPrefix + "2_1_all");
+        row("/exams/marksheets?exam_id=2&class_id=1", examMarksheetsPrefix + "2_1_all");
+        row("/exams/2/marksheets/31", marksheetPreviewPrefix + "2_31");
+        row("/exams/2/marksheets-bulk/1?section_id=1", marksheetBulkPrefix + "2_1_1");
+        row("/exams/marksheets-templates?class_id=2", marksheetTemplatesPrefix + "2");
+        row("/students/attendance?class_id=1&section_id=1&date=2026-03-02",
+            attendanceDayPrefix + "1_1_2026-03-02");
+        row("/students/attendance/report?class_id=1&section_id=1&date_from=2026-03-01&date_to=2026-03-31",
+            attendanceReportPrefix + "1_1_2026-03-01_2026-03-31");
+        row("/reports/generate?type=students", reportPrefix + "type=students");
+        row("/reports/generate?type=fees&start_date=2026-01-01&end_date=2026-12-31",
+            reportPrefix + "type=fees&start_date=2026-01-01&end_date=2026-12-31");
+        row("/reports/generate?type=salary&year=2026", reportPrefix + "type=salary&year=2026");
+    }
+    void answersFitTheClientsShapes() {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(bool, student);
+        QString token = _staffToken;
+        if (student) {
+            const Answer login =
+                send("POST", "/auth/student/login",
+                     Json{{"admission_no", _server->api().studentAdmissionNo().toStdString()},
+                          {"password", _server->api().studentDateOfBirth().toStdString()},
+                          {"school_code", _server->api().schoolCode().toStdString()}});
+            token = QString::fromStdString(login.body["data"]["token"].get<std::string>());
+        }
+        const Answer a = send("GET", path, nullptr, token);
+        QCOMPARE(a.status, 200);
+        // As the client keeps it: the answer's "data" when it has one.
+        ::Json value = ::Json::parse(a.body.dump());
+        if (value.is_object() && value.contains("data")) {
+            ::Json data = std::move(value["data"]);
+            value = std::move(data);
+        }
+        const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
+        QVERIFY(shape);
+        CacheKeys::settleShape(key, value);
+        QVERIFY2(shape->accepts(value), value.dump().substr(0, 300).c_str());
+    }
+
     void everyEndpointIsReached() {
         const Json created =
             send("POST", "/library/categories", Json{{"name", "Atlases"}}, _staffToken).body["data"];

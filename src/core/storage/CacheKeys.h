@@ -60,6 +60,19 @@ inline const QString systemBin = QStringLiteral("system_bin");
 
 inline const QString reportsMeta = QStringLiteral("reports_meta");
 
+// Views kept per record or per filter: the prefix, then the parts of the request (ids, dates, the
+// query). The logs kept per filter are communicationLogs, "_" and the query.
+inline const QString examSchedulePrefix = QStringLiteral("exam_schedule_");
+inline const QString examMarksPrefix = QStringLiteral("exam_marks_");
+inline const QString examResultsPrefix = QStringLiteral("exam_results_");
+inline const QString examMarksheetsPrefix = QStringLiteral("exam_marksheets_");
+inline const QString marksheetPreviewPrefix = QStringLiteral("marksheet_preview_");
+inline const QString marksheetBulkPrefix = QStringLiteral("marksheet_bulk_");
+inline const QString marksheetTemplatesPrefix = QStringLiteral("marksheet_templates_");
+inline const QString attendanceDayPrefix = QStringLiteral("student_attendance_");
+inline const QString attendanceReportPrefix = QStringLiteral("student_attendance_report_");
+inline const QString reportPrefix = QStringLiteral("reports_generate_");
+
 // One GET of the full sync: the path it asks and the key its answer is cached under.
 struct SyncedView {
     QString path;

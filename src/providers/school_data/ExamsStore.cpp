@@ -165,7 +165,7 @@ QCoro::Task<StoreResult> ExamsStore::deleteExam(int index) {
 
 QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> classId, ExamId examId) {
     const std::optional<qint64> classValue = StoreIds::rawId(classId);
-    const QString key = QStringLiteral("exam_schedule_") + QString::number(examId.value) + u'_' +
+    const QString key = CacheKeys::examSchedulePrefix + QString::number(examId.value) + u'_' +
                         StoreIds::idPart(classValue, "default");
     QString path = QStringLiteral("/exams/") + QString::number(examId.value) + QStringLiteral("/schedule");
     if (classValue)
@@ -301,7 +301,7 @@ Json ExamsStore::_offlineMarksView(const Json& exams, const Json& subjects, cons
 QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
                                                   std::optional<SectionId> sectionId,
                                                   std::optional<SubjectId> subjectId) {
-    const QString key = QStringLiteral("exam_marks_") + QString::number(examId.value) + u'_' +
+    const QString key = CacheKeys::examMarksPrefix + QString::number(examId.value) + u'_' +
                         StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
@@ -353,7 +353,7 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto classId = bodyId<ClassId>(payload, "class_id");
     const auto subjectId = bodyId<SubjectId>(payload, "subject_id");
     const auto sectionId = bodyId<SectionId>(payload, "section_id");
-    const QString key = QStringLiteral("exam_marks_") + QString::number(examId->value) + u'_' +
+    const QString key = CacheKeys::examMarksPrefix + QString::number(examId->value) + u'_' +
                         StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
@@ -411,9 +411,8 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
     if (result.isDone() && !exam.isEmpty()) {
         // Views of this exam only; the server recomputes them from the new marks.
         QStringList prefixes;
-        prefixes << QStringLiteral("exam_marks_") + exam + u'_'
-                 << QStringLiteral("exam_results_") + exam + u'_'
-                 << QStringLiteral("exam_marksheets_") + exam + u'_';
+        prefixes << CacheKeys::examMarksPrefix + exam + u'_' << CacheKeys::examResultsPrefix + exam + u'_'
+                 << CacheKeys::examMarksheetsPrefix + exam + u'_';
         StoreEngine::forgetWhere([&prefixes](const QString& key) {
             for (const QString& prefix : prefixes)
                 if (key.startsWith(prefix))
@@ -438,7 +437,7 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
 QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> classId,
                                                     std::optional<ExamId> examId,
                                                     std::optional<SectionId> sectionId) {
-    const QString key = QStringLiteral("exam_results_") + StoreIds::idPart(StoreIds::rawId(examId), "def") +
+    const QString key = CacheKeys::examResultsPrefix + StoreIds::idPart(StoreIds::rawId(examId), "def") +
                         u'_' + StoreIds::idPart(StoreIds::rawId(classId), "def") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QStringList parts;

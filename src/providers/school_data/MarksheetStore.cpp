@@ -83,9 +83,8 @@ std::optional<qint64> wholeNumber(const Json& value) {
 QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId> classId,
                                                            std::optional<ExamId> examId,
                                                            std::optional<SectionId> sectionId) {
-    const QString key = QStringLiteral("exam_marksheets_") +
-                        StoreIds::idPart(StoreIds::rawId(examId), "def") + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(classId), "def") + u'_' +
+    const QString key = CacheKeys::examMarksheetsPrefix + StoreIds::idPart(StoreIds::rawId(examId), "def") +
+                        u'_' + StoreIds::idPart(StoreIds::rawId(classId), "def") + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QStringList parts;
     if (examId)
@@ -163,7 +162,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchExamMarksheets(std::optional<ClassId
 }
 
 QCoro::Task<StoreView> MarksheetStore::_fetchSingleSheet(ExamId examId, StudentId studentId, bool askServer) {
-    const QString key = QStringLiteral("marksheet_preview_") + QString::number(examId.value) + u'_' +
+    const QString key = CacheKeys::marksheetPreviewPrefix + QString::number(examId.value) + u'_' +
                         QString::number(studentId.value);
     return _engine.fetchView(key, ApiConstants::examSingleMarksheet(examId.value, studentId.value), askServer,
                              nullptr);
@@ -196,7 +195,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
         co_return refused;
     }
     QPointer<StoreEngine> self = _engine.guard();
-    const QString key = QStringLiteral("marksheet_bulk_") + QString::number(examId.value) + u'_' +
+    const QString key = CacheKeys::marksheetBulkPrefix + QString::number(examId.value) + u'_' +
                         QString::number(classId.value) + u'_' +
                         StoreIds::idPart(StoreIds::rawId(sectionId), "all");
     QString path = ApiConstants::examBulkMarksheets(examId.value, classId.value);
@@ -273,7 +272,7 @@ QCoro::Task<StoreView> MarksheetStore::fetchBulkMarksheets(ClassId classId, Exam
 
 QCoro::Task<StoreView> MarksheetStore::fetchMarksheetTemplates(std::optional<ClassId> classId) {
     const QString key =
-        QStringLiteral("marksheet_templates_") + StoreIds::idPart(StoreIds::rawId(classId), "all");
+        CacheKeys::marksheetTemplatesPrefix + StoreIds::idPart(StoreIds::rawId(classId), "all");
     QString path = QStringLiteral("/exams/marksheets-templates");
     if (classId)
         path += u'?' + queryPair("class_id", classId->value);

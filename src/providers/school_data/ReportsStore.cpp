@@ -114,7 +114,7 @@ QString ReportsStore::salaryReportPath(const SalaryFilters& filters) {
 
 QCoro::Task<StoreView> ReportsStore::_report(QString path) {
     // Each set of filters keeps its own last report.
-    const QString key = QStringLiteral("reports_generate_") + path.mid(kGeneratePath.size() + 1);
+    const QString key = CacheKeys::reportPrefix + path.mid(kGeneratePath.size() + 1);
     return DirectRequests::view(_engine, key, path);
 }
 

@@ -45,7 +45,7 @@ bool isGiven(const Json& id) {
 }
 
 QString dayKey(const Json& classId, const Json& sectionId, const QString& date) {
-    return QStringLiteral("student_attendance_") + StudentsStore::keyPart(classId) + u'_' +
+    return CacheKeys::attendanceDayPrefix + StudentsStore::keyPart(classId) + u'_' +
            StudentsStore::keyPart(sectionId) + u'_' + date;
 }
 
@@ -385,8 +385,8 @@ QCoro::Task<StoreView> StudentsStore::fetchStudentAttendance(Json classId, QStri
 
 QCoro::Task<StoreView> StudentsStore::fetchStudentAttendanceReport(Json classId, QString dateFrom,
                                                                    QString dateTo, Json sectionId) {
-    const QString key = QStringLiteral("student_attendance_report_") + keyPart(classId) + u'_' +
-                        keyPart(sectionId) + u'_' + dateFrom + u'_' + dateTo;
+    const QString key = CacheKeys::attendanceReportPrefix + keyPart(classId) + u'_' + keyPart(sectionId) +
+                        u'_' + dateFrom + u'_' + dateTo;
     QPointer<StoreEngine> self = _engine.guard();
     const QString path = QStringLiteral("/students/attendance/report?class_id=") + encoded(keyPart(classId)) +
                          QStringLiteral("&section_id=") + encoded(keyPart(sectionId)) +

@@ -2,22 +2,32 @@
 
 #include <QTest>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// Trees that take their parts from the pool in every build; the client's Json does so only outside
+// the sanitizer builds.
+template <typename T> using AlwaysPooled = NodePoolAllocator<T, true>;
+using PooledJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                        std::uint64_t, double, AlwaysPooled>;
+
 // Records with every pooled part: object and string holders, one-element lists and objects.
-Json recordList(int count) {
-    Json list = Json::array();
-    list.get_ref<Json::array_t&>().reserve(static_cast<std::size_t>(count));
+template <typename Tree = PooledJson> Tree recordList(int count) {
+    Tree list = Tree::array();
+    list.template get_ref<typename Tree::array_t&>().reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
-        list.push_back(Json{{"id", i},
+        list.push_back(Tree{{"id", i},
                             {"name", "Student " + std::to_string(i)},
                             {"note", std::string(40, static_cast<char>('a' + i % 26))},
-                            {"tags", Json::array({"x"})},
-                            {"one", Json{{"k", i}}}});
+                            {"tags", Tree::array({"x"})},
+                            {"one", Tree{{"k", i}}}});
     return list;
 }
 
@@ -32,17 +42,37 @@ class TestJsonNodePool final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The client's trees take the pool's blocks, except under a sanitizer, which then sees every
+    // part of a tree as a block of its own (red zones, quarantine, the thread that frees it).
+    void clientTreesUseThePoolOutsideSanitizers() {
+        const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
+        const Json tree = recordList<Json>(100);
+        const std::size_t inUse = JsonNodePool::figures().blocksInUse;
+        QCOMPARE(inUse > inUseBefore, JsonNodePool::servesTrees);
+        QCOMPARE(tree.size(), std::size_t(100));
+    }
+
+#if defined(__SANITIZE_ADDRESS__)
+    // A block the pool holds is closed off: reading a freed tree part is reported.
+    void freeBlocksArePoisoned() {
+        void* block = JsonNodePool::allocate(32);
+        QVERIFY(!__asan_address_is_poisoned(block));
+        JsonNodePool::deallocate(block, 32);
+        QVERIFY(__asan_address_is_poisoned(block));
+    }
+#endif
+
     // A thread that ends leaves what it has not used of its memory to the next: threads that each
     // keep a few blocks take no new memory each. First, while the pool holds no freed blocks.
     void endedThreadsLeaveTheirRoom() {
-        std::vector<Json> kept(20);
-        onThreadOfItsOwn([&] { kept[0] = Json::array({"first"}); });
+        std::vector<PooledJson> kept(20);
+        onThreadOfItsOwn([&] { kept[0] = PooledJson::array({"first"}); });
         const std::size_t reservedAfterFirst = JsonNodePool::figures().reservedBytes;
         for (std::size_t i = 1; i < kept.size(); ++i)
-            onThreadOfItsOwn([&] { kept[i] = Json::array({"next"}); });
+            onThreadOfItsOwn([&] { kept[i] = PooledJson::array({"next"}); });
         QCOMPARE(JsonNodePool::figures().reservedBytes, reservedAfterFirst);
         for (std::size_t i = 1; i < kept.size(); ++i)
-            QCOMPARE(kept[i], Json::array({"next"}));
+            QCOMPARE(kept[i], PooledJson::array({"next"}));
     }
 
     // A tree built on one thread and freed on another keeps its values, and every block comes back.
@@ -59,7 +89,7 @@ private Q_SLOTS:
         const std::string expected = recordList(3000).dump();
         const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
 
-        auto tree = std::make_unique<Json>();
+        auto tree = std::make_unique<PooledJson>();
         const auto build = [&] { *tree = recordList(3000); };
         builtHere ? build() : onThreadOfItsOwn(build);
         QCOMPARE(tree->dump(), expected);
@@ -74,8 +104,8 @@ private Q_SLOTS:
     void freedBlocksServeAgain() {
         const auto buildAndFree = [] {
             onThreadOfItsOwn([] {
-                Json built = recordList(20000);
-                onThreadOfItsOwn([&] { built = Json(); });
+                PooledJson built = recordList(20000);
+                onThreadOfItsOwn([&] { built = PooledJson(); });
             });
         };
         buildAndFree();
@@ -92,11 +122,11 @@ private Q_SLOTS:
         const std::size_t inUseBefore = JsonNodePool::figures().blocksInUse;
         onThreadOfItsOwn([] {
             // Made before the pool's cache of this thread, so destroyed after it.
-            thread_local Json late;
+            thread_local PooledJson late;
             late = recordList(100);
         });
         QCOMPARE(JsonNodePool::figures().blocksInUse, inUseBefore);
-        Json again = recordList(100);
+        PooledJson again = recordList(100);
         QCOMPARE(again.size(), std::size_t(100));
     }
 };

@@ -1,9 +1,11 @@
 #include "core/storage/CacheKeys.h"
 #include "core/storage/CacheShapes.h"
 
+#include <QFile>
 #include <QFloat16>
 #include <QList>
 #include <QPair>
+#include <QRegularExpression>
 
 #include <QTest>
 
@@ -45,6 +47,24 @@ private:
         }
         return accepts(key, std::move(answer));
     }
+    // `value` whose records carry the first of the members that make a row of `key`'s list.
+    static Json carryingMarks(const QString& key, Json value) {
+        const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
+        if (!shape || shape->rowMarks().isEmpty())
+            return value;
+        const std::string mark = toStd(shape->rowMarks().front());
+        const auto mend = [&mark](Json& rows) {
+            if (rows.is_array())
+                for (Json& row : rows)
+                    if (DataShape::isRecord(row))
+                        row[mark] = "x";
+        };
+        mend(value);
+        if (value.is_object())
+            for (Json& member : value)
+                mend(member);
+        return value;
+    }
     static bool accepts(const QString& key, Json value) {
         const std::optional<DataShape> shape = CacheKeys::shapeOf(key);
         if (!shape)
@@ -84,7 +104,8 @@ private Q_SLOTS:
         QFETCH(bool, withoutIds);
         const Json value = Json::parse(answer.toStdString());
         for (const auto& [key, edited] : listKeys())
-            QVERIFY2(accepts(key, value) == (edited ? withIds : withoutIds), qPrintable(key));
+            QVERIFY2(accepts(key, carryingMarks(key, value)) == (edited ? withIds : withoutIds),
+                     qPrintable(key));
     }
 
     void views_data() {
@@ -114,7 +135,8 @@ private Q_SLOTS:
         // An empty object is a view with nothing to show, however the server wrote it.
         row("empty bin", systemBin, "{}", true);
         row("empty bin as a list", systemBin, "[]", true);
-        row("empty dashboard as a list", dashboardStats, "[]", true);
+        // The dashboard's cards and charts read its metrics: an empty one would empty them.
+        row("empty dashboard as a list", dashboardStats, "[]", false);
         row("empty finance as a list", financeDashboard, "[]", false);
         row("a bin of rows", systemBin, R"([{"id":1}])", false);
         row("a bin of one empty row", systemBin, "[{}]", false);
@@ -138,8 +160,8 @@ private Q_SLOTS:
     // id (the portal's days, periods, results and payments, the delivery logs) take such rows.
     void everyKeyOfTheTable() {
         using namespace CacheKeys;
-        const QStringList withoutIds = {portalTimetable, portalAttendance, portalExams, portalFees,
-                                        communicationLogs};
+        const QStringList withoutIds = {portalTimetable, portalAttendance,  portalExams,
+                                        portalFees,      communicationLogs, certificateLogs};
         const QStringList keys = shapedKeys();
         // The table holds every list, object of lists and view this test names elsewhere.
         for (const auto& [key, edited] : listKeys())
@@ -153,11 +175,17 @@ private Q_SLOTS:
             QVERIFY2(keys.contains(key), qPrintable(key));
 
         const Json paging = Json::parse(R"({"meta":{"total":0},"links":{"next":null}})");
-        const Json row = Json::parse(R"({"name":"Maths","status":"Active","amount":0})");
-        const Json rows = Json::array({row, row});
         for (const QString& key : keys) {
             const std::optional<DataShape> shape = shapeOf(key);
             QVERIFY(shape);
+            // One kept value (an id, designs by name), not a list nor a view.
+            if (shape->kind() == DataShape::Kind::value)
+                continue;
+            // Each row carries what makes it a row of its list.
+            Json row = Json::parse(R"({"name":"Maths","status":"Active","amount":0})");
+            for (const QString& mark : shape->rowMarks())
+                row[toStd(mark)] = "x";
+            const Json rows = Json::array({row, row});
             QVERIFY2(!synced(key, paging), qPrintable(key));
             QVERIFY2(!synced(key, Json{{"data", paging}}), qPrintable(key));
             QVERIFY2(!synced(key, Json{{"data", Json{{"data", paging}}}}), qPrintable(key));
@@ -215,6 +243,157 @@ private Q_SLOTS:
         row("filtered logs", communicationLogs + QStringLiteral("_type=SMS"), R"({"logs":[]})", true);
     }
     void objectsOfLists() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, taken);
+        QCOMPARE(synced(key, Json::parse(answer.toStdString())), taken);
+    }
+
+    // Every key the client caches has a shape: each name of CacheKeys (a prefix by the keys made
+    // from it), and every prefix the shapes know is one of them.
+    void everyCachedKeyHasAShape() {
+        const QString header = QFINDTESTDATA("../../../src/core/storage/CacheKeys.h");
+        QFile file(header);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(header));
+        static const QRegularExpression named(
+            QStringLiteral("inline const QString (\\w+) = QStringLiteral\\(\"([^\"]*)\"\\);"));
+        QStringList prefixes;
+        int count = 0;
+        for (auto match = named.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            const QRegularExpressionMatch name = match.next();
+            const bool prefix = name.captured(1).endsWith(QLatin1String("Prefix"));
+            const QString key = name.captured(2) + (prefix ? QStringLiteral("4_12_all") : QString());
+            QVERIFY2(CacheKeys::shapeOf(key), qPrintable(name.captured(1)));
+            if (prefix)
+                prefixes << name.captured(2);
+            ++count;
+        }
+        QVERIFY(count > 40);
+        for (const QString& prefix : CacheKeys::shapedPrefixes())
+            QVERIFY2(prefixes.contains(prefix) || prefix == CacheKeys::communicationLogs + u'_',
+                     qPrintable(prefix));
+        // A key of one of the kept views takes that view's shape, not a shorter prefix's.
+        const QString report =
+            CacheKeys::attendanceReportPrefix + QStringLiteral("4_12_2026-04-01_2026-04-30");
+        QVERIFY(accepts(report, Json::parse(R"({"summary":[{"student_id":1,"present":3}]})")));
+        QVERIFY(!accepts(report, Json::parse(R"({"students":[{"id":1}]})")));
+        QVERIFY(!CacheKeys::shapeOf(QStringLiteral("no_such_key")));
+    }
+
+    // Answers that carry none of a view's figures, or rows that are no rows of the list, never
+    // replace what is cached; the answers the views read are taken.
+    void answersWithoutTheFigures_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("taken");
+        const auto row = keyedRow;
+        using namespace CacheKeys;
+        row("portal banner of text", portalDashboard, R"({"student":"x"})", false);
+        row("portal overview", portalDashboard,
+            R"({"student":{"name":"Asha"},"attendance_percentage":94.2,"pending_fee":"6750.00"})", true);
+        row("portal fee of text", portalDashboard, R"({"pending_fee":"lots"})", false);
+        row("portal figures as shown", portalDashboard,
+            R"({"pending_fee":"₹4,500.00","attendance_percentage":"94.2%"})", true);
+        row("portal of an empty object", portalDashboard, "{}", false);
+        row("portal payments of junk", portalFees, R"({"payment_history":[{"junk":1}]})", false);
+        row("portal payments", portalFees, R"({"payment_history":[{"title":"Tuition","amount":6750}]})",
+            true);
+        row("portal periods of junk", portalTimetable, R"([{"foo":"bar"}])", false);
+        row("portal periods", portalTimetable, R"([{"period_name":"1","subject_name":"Maths"}])", true);
+        row("portal days of junk", portalAttendance, R"([{"foo":"bar"}])", false);
+        row("portal results of junk", portalExams, R"([{"foo":"bar"}])", false);
+        row("portal results", portalExams, R"([{"exam_name":"Term 1","subjects":[]}])", true);
+        row("finance totals of other types", financeDashboard,
+            R"({"total_income":"lots","total_expenses":true,"net_balance":[]})", false);
+        row("finance totals as text", financeDashboard,
+            R"({"total_income":"6750.50","total_expenses":"0","net_balance":" -20 "})", true);
+        row("finance trend of text", financeDashboard,
+            R"({"total_income":1,"total_expenses":1,"net_balance":0,"trend_income":"up"})", false);
+        row("finance flag of text", financeDashboard,
+            R"({"total_income":1,"total_expenses":1,"net_balance":0,"is_profit":"maybe"})", false);
+        row("staff dashboard of an empty object", dashboardStats, "{}", false);
+        row("staff dashboard of text metrics", dashboardStats, R"({"metrics":"many"})", false);
+        row("staff dashboard of text charts", dashboardStats, R"({"metrics":{},"charts":"pie"})", false);
+        row("staff dashboard", dashboardStats, R"({"metrics":{"total_students":4},"charts":{}})", true);
+        row("credits of text", communicationCredits, R"({"credits":"lots"})", false);
+        row("credits of an empty object", communicationCredits, "{}", false);
+        row("credit requests of junk", communicationCredits,
+            R"({"credits":{"sms_balance":3},"recent_requests":[1,2]})", false);
+        row("logs of junk rows", communicationLogs, R"({"logs":[{"bogus":1}]})", false);
+        row("logs", communicationLogs, R"({"logs":[{"message":"Hello","status":"Completed"}]})", true);
+        row("classes with an id of blanks", academicsClasses, R"([{"id":"  ","class_name":"Class 1"}])",
+            false);
+        row("classes with a blank id among ids", academicsClasses,
+            R"([{"id":"  ","class_name":"Class 1"},{"id":2,"class_name":"Class 2"}])", true);
+        row("settings of an empty object", systemSettings, "{}", false);
+        row("settings of a text school", systemSettings, R"({"school":"A"})", false);
+        row("report filters of text", reportsMeta, R"({"classes":"all"})", false);
+        row("report filters of departments", reportsMeta, R"({"departments":["Science"]})", true);
+        row("send data", communicationSendData, R"({"classes":[{"id":1}],"channels":{}})", true);
+        row("send data with classes without ids", communicationSendData,
+            R"({"classes":[{"class_name":"A"}]})", false);
+        row("a working session", workingSession, "4", true);
+        row("no working session", workingSession, "null", false);
+        row("certificate designs", certificateTemplates, R"({"bonafide":{"title":"A"}})", true);
+        row("certificate designs as a list", certificateTemplates, "[1]", false);
+    }
+    void answersWithoutTheFigures() {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, taken);
+        QCOMPARE(synced(key, Json::parse(answer.toStdString())), taken);
+    }
+
+    // The views kept per record or filter: each takes the view its page reads, never a message, a
+    // list or another view.
+    void keptViews_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("taken");
+        const auto row = keyedRow;
+        using namespace CacheKeys;
+        const QString results = examResultsPrefix + QStringLiteral("3_4_all");
+        row("results", results, R"({"results":[{"student":{"id":1},"percentage":90}],"stats":{}})", true);
+        row("results of numbers", results, R"({"success":true,"data":[1,2,3]})", false);
+        row("results of a message", results, R"({"success":true,"message":"ok"})", false);
+        row("results of text stats", results, R"({"results":[],"stats":"good"})", false);
+        const QString marks = examMarksPrefix + QStringLiteral("3_4_5_all");
+        row("marks", marks, R"({"students":[{"id":1,"name":"A"}],"existing_marks":[]})", true);
+        row("marks of students without ids", marks, R"({"students":[{"name":"A"}]})", false);
+        row("marks without students", marks, R"({"subject":{"id":5}})", false);
+        const QString schedule = examSchedulePrefix + QStringLiteral("3_4");
+        row("timetable", schedule, R"({"exam":{"id":3},"subjects":[],"existing_schedules":{}})", true);
+        row("timetable of a list", schedule, R"([{"id":1}])", false);
+        const QString roster = examMarksheetsPrefix + QStringLiteral("3_4_all");
+        row("mark sheet roster", roster, R"({"students":[{"id":1}],"selected_exam":{"id":3}})", true);
+        row("mark sheet roster of junk", roster, R"({"students":[1,2]})", false);
+        const QString preview = marksheetPreviewPrefix + QStringLiteral("3_1");
+        row("mark sheet", preview, R"({"student":{"id":1},"subjects":[],"result":null})", true);
+        row("mark sheet without subjects", preview, R"({"student":{"id":1}})", false);
+        const QString bulk = marksheetBulkPrefix + QStringLiteral("3_4_all");
+        row("mark sheets", bulk, R"({"marksheets":[{"student":{"id":1}}],"school":{}})", true);
+        row("mark sheets of an empty object", bulk, "{}", false);
+        const QString designs = marksheetTemplatesPrefix + QStringLiteral("all");
+        row("designs", designs, R"({"active_template":{},"classes":[{"id":1}]})", true);
+        row("designs of text", designs, R"({"active_template":"blue"})", false);
+        const QString day = attendanceDayPrefix + QStringLiteral("4_12_2026-04-01");
+        row("day", day, R"({"students":[{"id":1}],"attendance":{},"is_already_marked":false})", true);
+        row("day of students without ids", day, R"({"students":[{"id":"  ","name":"A"}]})", false);
+        row("day of text marks", day, R"({"students":[],"attendance":"all present"})", false);
+        row("day without students", day, R"({"attendance":{}})", false);
+        const QString report = attendanceReportPrefix + QStringLiteral("4_12_2026-04-01_2026-04-30");
+        row("attendance report", report, R"({"summary":[],"stats":{"total_students":0}})", true);
+        row("attendance report of a message", report, R"({"message":"ok"})", false);
+        const QString generated = reportPrefix + QStringLiteral("type=students");
+        row("student report", generated, R"({"students":[{"id":1}],"summary":{"total":1}})", true);
+        row("salary report", generated,
+            R"({"departments":[{"department":"Science"}],"grand_total":{"total_net":10}})", true);
+        row("report of numbers", generated, R"({"students":[1,2]})", false);
+        row("report of a text total", generated, R"({"departments":[],"grand_total":"lots"})", false);
+        row("filtered logs of junk", communicationLogs + QStringLiteral("_type=SMS"), R"({"logs":[{"x":1}]})",
+            false);
+    }
+    void keptViews() {
         QFETCH(QString, key);
         QFETCH(QByteArray, answer);
         QFETCH(bool, taken);
