@@ -5,15 +5,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
 
 // A whole school's answers as the server sends them: the students at the size asked for, and every
-// other list the full sync fetches at a large school's size.
+// other list the full sync fetches at a large school's size. Records are short, as a real school's
+// are (ids, names, numbers, dates, a short remark).
 namespace bench {
 
+// A student as a real school keeps one: ids, names, numbers, dates and a short address.
 inline Json schoolStudent(int i) {
     Json s = Json::object();
     s["id"] = i + 1;
@@ -28,13 +32,41 @@ inline Json schoolStudent(int i) {
     s["roll_no"] = i % 60;
     s["phone"] = "98" + std::to_string(10000000 + i);
     s["email"] = "student" + std::to_string(i) + "@school.example";
-    s["address"] = text(220, i);
+    s["address"] = std::to_string(1 + i % 400) + ", " + text(14, i);
     s["status"] = "Active";
     s["fee_balance"] = (i % 37) * 125.5;
     s["guardians"] =
         Json::array({Json{{"name", text(16, i)}, {"relation", "Uncle"}, {"phone", "9000000000"}}});
-    s["notes"] = text(1400, i);
+    s["notes"] = i % 10 == 0 ? text(30, i) : "";
     return s;
+}
+
+// A member of staff, the same way.
+inline Json schoolStaff(int i) {
+    Json s = Json::object();
+    s["id"] = i + 1;
+    s["employee_id"] = "EMP-" + std::to_string(10000 + i);
+    s["first_name"] = text(8, i);
+    s["last_name"] = text(9, i + 5);
+    s["name"] = "Staff " + text(14, i);
+    s["email"] = "staff" + std::to_string(i) + "@school.example";
+    s["mobile_number"] = "97" + std::to_string(10000000 + i);
+    s["gender"] = i % 2 ? "Female" : "Male";
+    s["designation"] = i % 5 ? "Teacher" : "Clerk";
+    s["department"] = "Department " + std::to_string(1 + i % 8);
+    s["role"] = i % 5 ? "TEACHER" : "STAFF";
+    s["joining_date"] = "2019-06-" + std::to_string(10 + i % 18);
+    s["date_of_birth"] = "1985-03-" + std::to_string(10 + i % 18);
+    s["basic_salary"] = 30000 + (i % 40) * 500;
+    s["status"] = "Active";
+    return s;
+}
+
+// The school's staff, a few hundred unless BENCH_STAFF asks for another number (50000: a very
+// large staff list).
+inline int schoolStaffCount() {
+    const QByteArray asked = qgetenv("BENCH_STAFF");
+    return asked.isEmpty() ? 300 : std::max(1, asked.toInt());
 }
 
 inline Json schoolRecord(int i, int padding) {
@@ -95,36 +127,41 @@ inline std::map<QString, QByteArray> schoolBodies(int studentCount, int bigListC
     for (int i = 0; i < studentCount; ++i)
         students.push_back(schoolStudent(i));
     lists["/students"] = std::move(students);
-    lists["/dashboard/stats"] = Json{{"metrics", {{"total_students", studentCount}, {"total_staff", 250}}}};
+    const int staffCount = schoolStaffCount();
+    Json staff = Json::array();
+    for (int i = 0; i < staffCount; ++i)
+        staff.push_back(schoolStaff(i));
+    lists["/staff"] = std::move(staff);
+    lists["/dashboard/stats"] =
+        Json{{"metrics", {{"total_students", studentCount}, {"total_staff", staffCount}}}};
     const std::pair<const char*, std::pair<int, int>> sizes[] = {
         {"/academics/sessions", {5, 40}},
         {"/academics/classes", {12, 40}},
         {"/academics/sections", {48, 40}},
         {"/academics/subjects", {120, 60}},
-        {"/academics/schedules", {2400, 80}},
-        {"/staff", {250, 600}},
+        {"/academics/schedules", {2400, 20}},
         {"/staff/roles", {12, 40}},
-        {"/staff/leaves", {600, 120}},
+        {"/staff/leaves", {600, 20}},
         {"/fees/structures", {144, 120}},
         {"/fees/types", {20, 40}},
         {"/fees/durations", {12, 20}},
-        {"/fees/collections", {15000, 120}},
-        {"/fees/payment-requests", {300, 120}},
-        {"/finance/transactions", {6000, 120}},
+        {"/fees/collections", {15000, 20}},
+        {"/fees/payment-requests", {300, 20}},
+        {"/finance/transactions", {6000, 20}},
         {"/finance/accounts", {6, 60}},
         {"/finance/categories", {30, 40}},
-        {"/finance/expenses", {2000, 120}},
-        {"/finance/incomes", {2000, 120}},
+        {"/finance/expenses", {2000, 20}},
+        {"/finance/incomes", {2000, 20}},
         {"/exams", {40, 200}},
-        {"/library/books", {4000, 160}},
+        {"/library/books", {4000, 20}},
         {"/library/categories", {40, 40}},
-        {"/library/issues", {5000, 80}},
+        {"/library/issues", {5000, 20}},
         {"/portal/timetable", {40, 60}},
         {"/portal/attendance", {200, 20}},
         {"/portal/fees", {12, 60}},
         {"/portal/exams", {10, 60}},
         {"/communication/templates", {30, 300}},
-        {"/communication/logs", {5000, 160}},
+        {"/communication/logs", {5000, 20}},
     };
     for (const auto& [path, size] : sizes)
         lists[QString::fromLatin1(path)] =

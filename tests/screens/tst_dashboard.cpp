@@ -195,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(feeRows[1]->findChild<DashboardChip*>("rowReceipt")->text(), QStringLiteral("—"));
     }
 
-    // Opened on a cache read from disk, the page's first frame does not decode the whole school's
-    // lists: it shows what the small keys give, and the fallback figures once those lists are ready.
+    // Opened on a cache read from disk, the page's first frame decodes none of the cached values
+    // (the staff list and the statistics included): it shows the figures once they are ready.
     void wholeSchoolListsFillAfterTheFirstFrame() {
         QVERIFY(sync->setCached(QStringLiteral("dashboard_stats"),
                                 Json{{"metrics", Json{{"today_collected_fees", 5}}}}));
@@ -208,19 +208,22 @@ private Q_SLOTS:
                                 Json::parse(R"([{"receipt_number": "R-9", "paid_amount": 250}])")));
         LocalStorage::close();
         QVERIFY(LocalStorage::init());
+        LocalStorage::takeCachedKeysReadBeforeReady();
 
         screen = std::make_unique<DashboardScreen>(context());
         QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("students_list")));
         QVERIFY(!LocalStorage::isCachedDataReady(QStringLiteral("fees_collections")));
-        QCOMPARE(text("statCard_staff", "statValue"), QStringLiteral("2"));
+        QCOMPARE(text("statCard_staff", "statValue"), QStringLiteral("0"));
         QCOMPARE(text("statCard_students", "statValue"), QStringLiteral("0"));
         QCOMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹0.00"));
+        QCOMPARE(LocalStorage::takeCachedKeysReadBeforeReady(), QStringList());
 
         screen->resize(1280, 800);
         screen->show();
         QTRY_COMPARE(text("statCard_students", "statValue"), QStringLiteral("3"));
         QTRY_COMPARE(text("statCard_fees", "statHighlight"), QStringLiteral("₹250.00"));
-        QCOMPARE(text("statCard_fees", "statValue"), QStringLiteral("₹5.00"));
+        QTRY_COMPARE(text("statCard_staff", "statValue"), QStringLiteral("2"));
+        QTRY_COMPARE(text("statCard_fees", "statValue"), QStringLiteral("₹5.00"));
         const QList<QWidget*> admissions =
             find("recentAdmissionsCard")->findChildren<QWidget*>("admissionRow");
         QCOMPARE(admissions.size(), 3);

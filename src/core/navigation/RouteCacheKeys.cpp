@@ -9,9 +9,10 @@ namespace {
 
 using namespace CacheKeys;
 
-// What each page reads when built, its screen's own reads included. A page left out may read any
-// key; one that reads a list this table does not name decodes it on the UI thread when it is still
-// in the file.
+// What each page reads when built, its screen's own reads included (the fees screen reads the
+// finance dashboard for every page). A page left out may read any key; one that reads a list this
+// table does not name decodes it on the UI thread when it is still in the file, which
+// tst_route_readiness finds.
 const QHash<QString, QStringList>& table() {
     static const QHash<QString, QStringList> reads{
         {QStringLiteral("dashboard"),
@@ -48,12 +49,12 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("students_idcards"), {academicsSessions, academicsClasses, academicsSections}},
         {QStringLiteral("students_certificates"),
          {academicsSessions, academicsClasses, academicsSections, studentsList}},
-        {QStringLiteral("students_cert_logs"), {academicsSessions}},
-        {QStringLiteral("students_cert_templates"), {academicsSessions}},
+        {QStringLiteral("students_cert_logs"), {academicsSessions, certificateLogs}},
+        {QStringLiteral("students_cert_templates"), {academicsSessions, certificateTemplates}},
         {QStringLiteral("students_daily_attendance"),
          {academicsSessions, academicsClasses, academicsSections, studentsList}},
         {QStringLiteral("students_attendance_report"),
-         {academicsSessions, academicsClasses, academicsSections}},
+         {academicsSessions, academicsClasses, academicsSections, studentsList}},
 
         {QStringLiteral("staff_directory"), {academicsSessions, staffList}},
         {QStringLiteral("staff_attendance"), {academicsSessions, staffList}},
@@ -64,19 +65,20 @@ const QHash<QString, QStringList>& table() {
         {QStringLiteral("staff_salary"), {academicsSessions, staffList}},
         {QStringLiteral("staff_roles"), {academicsSessions, staffList, staffRoles}},
 
-        {QStringLiteral("fees_types"), {academicsSessions, feeTypes}},
-        {QStringLiteral("fees_durations"), {academicsSessions, feeDurations}},
+        {QStringLiteral("fees_types"), {academicsSessions, feeTypes, financeDashboard}},
+        {QStringLiteral("fees_durations"), {academicsSessions, feeDurations, financeDashboard}},
         {QStringLiteral("fees_structures"),
-         {academicsSessions, academicsClasses, academicsSections, feeTypes, feeDurations, feeStructures}},
-        {QStringLiteral("fees_collections"), {academicsSessions, feeCollections}},
-        {QStringLiteral("fees_requests"), {academicsSessions, feePaymentRequests}},
-        {QStringLiteral("fees_pending"), {academicsSessions, studentsList}},
+         {academicsSessions, academicsClasses, academicsSections, feeTypes, feeDurations, feeStructures,
+          financeDashboard}},
+        {QStringLiteral("fees_collections"), {academicsSessions, feeCollections, financeDashboard}},
+        {QStringLiteral("fees_requests"), {academicsSessions, feePaymentRequests, financeDashboard}},
+        {QStringLiteral("fees_pending"), {academicsSessions, studentsList, financeDashboard}},
         {QStringLiteral("finance_dashboard"), {academicsSessions, financeDashboard}},
-        {QStringLiteral("finance_income"), {academicsSessions, financeIncomes}},
-        {QStringLiteral("finance_expense"), {academicsSessions, financeExpenses}},
-        {QStringLiteral("finance_accounts"), {academicsSessions, financeAccounts}},
-        {QStringLiteral("finance_categories"), {academicsSessions, financeCategories}},
-        {QStringLiteral("finance_history"), {academicsSessions, financeTransactions}},
+        {QStringLiteral("finance_income"), {academicsSessions, financeIncomes, financeDashboard}},
+        {QStringLiteral("finance_expense"), {academicsSessions, financeExpenses, financeDashboard}},
+        {QStringLiteral("finance_accounts"), {academicsSessions, financeAccounts, financeDashboard}},
+        {QStringLiteral("finance_categories"), {academicsSessions, financeCategories, financeDashboard}},
+        {QStringLiteral("finance_history"), {academicsSessions, financeTransactions, financeDashboard}},
 
         {QStringLiteral("library_books"),
          {academicsSessions, libraryCategories, libraryBooks, studentsList, staffList}},
@@ -86,7 +88,7 @@ const QHash<QString, QStringList>& table() {
          {academicsSessions, libraryBooks, libraryIssues, studentsList, staffList}},
         {QStringLiteral("library_settings"), {academicsSessions, studentsList, staffList}},
 
-        {QStringLiteral("comm_send"), {academicsSessions}},
+        {QStringLiteral("comm_send"), {academicsSessions, communicationSendData}},
         {QStringLiteral("comm_logs"), {academicsSessions, communicationLogs}},
         {QStringLiteral("comm_templates"), {academicsSessions, communicationTemplates}},
         {QStringLiteral("comm_credits"), {academicsSessions, communicationCredits}},

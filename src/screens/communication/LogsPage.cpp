@@ -81,6 +81,7 @@ LogsPage::LogsPage(CommunicationScreen& screen)
           },
           false, RowFilter::Policy::swapWhenReady) {
     _search.setOnReady([this] { _filter(); });
+    _search.releaseWhileHidden(this);
     using PageParts::ButtonLook;
     auto* exportButton = PageParts::button(QStringLiteral("commLogsExport"), QStringLiteral("Export CSV"),
                                            QStringLiteral("download"), ButtonLook::Outlined, {});

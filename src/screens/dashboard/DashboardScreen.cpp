@@ -2,6 +2,7 @@
 
 #include "core/dashboard/DashboardSummary.h"
 #include "core/storage/CacheKeys.h"
+#include "core/utils/PreparedList.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
@@ -169,26 +170,32 @@ QString DashboardScreen::formatCurrency(const Json& value, bool showDecimals) {
 }
 
 DashboardFigures DashboardScreen::currentFigures() const {
-    const JsonPtr stats = _context.data.dashboardStats();
-    const JsonPtr sessions = _context.data.academics().sessions();
-    // The whole school's lists are not decoded for the first frame: the figures read without them
-    // now and again once a worker has made them ready.
+    // No cached value is decoded on the UI thread: the figures read without one still in the cache
+    // file now, and again once a worker has made it ready.
+    const JsonPtr stats = _listWhenReady(
+        CacheKeys::dashboardStats, [this] { return _context.data.dashboardStats(); }, nullptr);
+    const JsonPtr sessions =
+        _listWhenReady(CacheKeys::academicsSessions, [this] { return _context.data.academics().sessions(); });
     const JsonPtr students =
         _listWhenReady(CacheKeys::studentsList, [this] { return _context.data.students().students(); });
-    const JsonPtr staff = _context.data.staff().staff();
+    const JsonPtr staff =
+        _listWhenReady(CacheKeys::staffList, [this] { return _context.data.staff().staff(); });
     const JsonPtr fees =
         _listWhenReady(CacheKeys::feeCollections, [this] { return _context.data.fees().feeCollections(); });
     // The store's lists are never changed in place: the same lists keep the figures, so a
     // notification that changed none of them (a sync's status, another module's list) reads no
     // whole-school list again. Other big lists are read on a worker; until the first figures are
-    // made there, they are read without the whole school's lists.
+    // made there, they are read without the whole school's lists (a staff list of a few hundred is
+    // read here).
     _figures.update({stats, sessions, students, staff, fees});
     if (_figures.hasValue())
         return *_figures.value();
-    return readFigures({stats, sessions, emptyList(), staff, emptyList()});
+    return readFigures({stats, sessions, emptyList(),
+                        staff->size() < kPreparedOffThreadFrom ? staff : emptyList(), emptyList()});
 }
 
-JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<JsonPtr()>& read) const {
+JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<JsonPtr()>& read,
+                                        const JsonPtr& meanwhile) const {
     if (SyncService::isCachedReady(key))
         return read();
     // Asked for once the first frame is out, so that its decoding never delays that frame.
@@ -204,7 +211,7 @@ JsonPtr DashboardScreen::_listWhenReady(const QString& key, const std::function<
                 ready();
         });
     }
-    return emptyList();
+    return meanwhile;
 }
 
 int DashboardScreen::availableWidth() const {

@@ -82,9 +82,10 @@ private:
         bool operator==(const View&) const = default;
     };
     View _currentView() const;
-    // The store's list `read` answers once the cached value under `key` is ready; an empty list
-    // until then, and a rebuild once it is.
-    JsonPtr _listWhenReady(const QString& key, const std::function<JsonPtr()>& read) const;
+    // The cached value `read` answers when it is ready, else `meanwhile` (an empty list by default)
+    // and a rebuild once a worker has made it ready.
+    JsonPtr _listWhenReady(const QString& key, const std::function<JsonPtr()>& read,
+                           const JsonPtr& meanwhile = emptyJsonList()) const;
     void _rebuildIfChanged();
     void _show(View view);
     void _buildBody(const View& view);

@@ -19,6 +19,7 @@
 #include "services/SyncService.h"
 #include "theme/AppTheme.h"
 #include "widgets/frame/LeaveGuard.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/page/ProgressRing.h"
 #include "widgets/shell/AppSidebar.h"
 #include "widgets/shell/AppTopBar.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -85,6 +87,10 @@ MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
     // The small cached lists and settings pages read as they are built are made ready behind the
     // first frame, so that the page first opened does not decode them on the UI thread.
     LocalStorage::readCachedValuesBelow(SyncService::bigCachedValueBytes);
+    // The first image read from a file loads the image plugins (a line edit's clear button reads
+    // one): done behind the first frame, not in the first page that has such a field.
+    PageParts::afterNextFrame(
+        this, [this] { style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, this); });
     if (_context.auth.isStudent())
         _currentRoute = QStringLiteral("student_dashboard");
 

@@ -67,6 +67,7 @@ FeeReportPage::FeeReportPage(ReportsScreen& screen)
     , _filter([this](const Json& entry) {
         return ReportParts::isClosingRow(entry) ? QString() : ReportFormat::feeSearchKey(_rowOf(entry));
     }) {
+    _filter.releaseWhileHidden(this);
     const Resolve rowOf = [this](const Json& entry) -> const Json& { return _rowOf(entry); };
     auto* view = new QWidget();
     auto* column = new QVBoxLayout(view);

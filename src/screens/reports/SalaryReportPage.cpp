@@ -44,6 +44,7 @@ SalaryReportPage::SalaryReportPage(ReportsScreen& screen)
     , _filter([](const Json& r) {
         return ReportParts::isClosingRow(r) ? QString() : ReportFormat::salarySearchKey(r);
     }) {
+    _filter.releaseWhileHidden(this);
     auto* view = new QWidget();
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);

@@ -40,6 +40,7 @@ const StudentCardSpec kStudentCards[] = {
 StudentReportPage::StudentReportPage(ReportsScreen& screen)
     : ReportsPage(screen, QStringLiteral("students"))
     , _filter(&ReportFormat::studentSearchKey) {
+    _filter.releaseWhileHidden(this);
     auto* view = new QWidget();
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);

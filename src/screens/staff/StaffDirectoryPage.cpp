@@ -28,6 +28,7 @@ using RecordFields::fieldText;
 StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("directory"))
     , _keys(&StaffRecord::searchKey) {
+    _keys.releaseWhileHidden(this);
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Employee Code"), 130)
                           .narrowHidden()

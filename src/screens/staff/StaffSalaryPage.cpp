@@ -51,6 +51,7 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("salary"))
     , _net(&StaffPayroll::countedNet) {
     _net.setOnReady([this] { _showTotal(); });
+    _net.releaseWhileHidden(this);
     // Built top-down: each part is in the page before it is filled.
     auto* body = new QWidget();
     setBody(body);

@@ -1,9 +1,11 @@
 #include "widgets/shell/AppTopBar.h"
 
+#include "core/storage/CacheKeys.h"
 #include "providers/AuthProvider.h"
 #include "providers/FontScaleProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
+#include "services/SyncService.h"
 #include "theme/AppIcons.h"
 #include "theme/AppTheme.h"
 #include "widgets/shell/SyncStatusBadge.h"
@@ -19,6 +21,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -254,8 +257,19 @@ QSize AppTopBar::minimumSizeHint() const {
 void AppTopBar::_refresh() {
     _schoolName->setText(_context.auth.schoolName());
     _schoolCode->setText(QStringLiteral("Code: ") + schoolCodeOf(_context.auth.school()));
-    // A whole school's sessions are read in place, and only when the store holds another list.
+    // A whole school's sessions are read in place, and only when the store holds another list; a
+    // list still in the cache file is made ready by a worker first.
     static const Json noSessions = Json::array();
+    if (!SyncService::isCachedReady(CacheKeys::academicsSessions)) {
+        _sessionText->setText(QStringLiteral("Session: ") + sessionNameOf(noSessions));
+        if (!std::exchange(_awaitingSessions, true) &&
+            SyncService::cachedReadyOrLater(CacheKeys::academicsSessions, this, [this] {
+                _awaitingSessions = false;
+                _refresh();
+            }))
+            _awaitingSessions = false;
+        return;
+    }
     const JsonPtr sessions = _context.data.academics().sessions();
     if (sessions && _sessionsRead.lock() == sessions)
         return;

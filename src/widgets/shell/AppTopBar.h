@@ -91,6 +91,8 @@ private:
     QLabel* _sessionText = nullptr;
     // The sessions list the session line was read from; the line is read again when it changes.
     std::weak_ptr<const Json> _sessionsRead;
+    // Waiting for a worker to make the cached sessions ready.
+    bool _awaitingSessions = false;
     QFrame* _fontControl = nullptr;
     QToolButton* _fontDecrease = nullptr;
     QToolButton* _fontPercent = nullptr;
