@@ -1,6 +1,7 @@
 #include "core/students/StudentRegistry.h"
 
 #include "core/json/Record.h"
+#include "core/students/CertificateIssue.h"
 #include "core/students/StudentRecord.h"
 
 using SR = StudentRecord;
@@ -20,6 +21,8 @@ QString StudentRegistry::rollLine(const Json& student) {
 }
 
 StudentRegistry::Pill StudentRegistry::statusPill(const Json& student) {
+    if (CertificateIssue::transferWaits(student))
+        return {QStringLiteral("Transferred (Offline)"), Tone::Amber};
     if (SR::isOfflinePending(student))
         return {QStringLiteral("Offline"), Tone::Amber};
     const QString status = SR::status(student);

@@ -386,8 +386,11 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
         StoreResult result = outcomeOf(response);
         if (sent)
             *sent = std::move(response);
-        if (result.isDone())
-            _showEffects(effects, false);
+        if (result.isDone()) {
+            co_await _showEffects(effects, false);
+            if (!self)
+                co_return result;
+        }
         if (answered || whenUnanswered == WhenUnanswered::refuse)
             co_return finish(std::move(result));
     }
@@ -397,8 +400,11 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
     StoreResult queued = co_await queueChange(description, endpoint, QStringLiteral("POST"), body, options);
     if (!self)
         co_return queued;
-    if (queued.ok())
-        _showEffects(options.effects, true);
+    if (queued.ok()) {
+        co_await _showEffects(options.effects, true);
+        if (!self)
+            co_return queued;
+    }
     co_return finish(std::move(queued));
 }
 
@@ -531,7 +537,8 @@ Json StoreEngine::updateTargetId(const QString& cacheKey, int index, const Json&
 }
 
 QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString description, QString collection,
-                                                    int index, Json payload, QStringList secretFields) {
+                                                    int index, Json payload, QStringList secretFields,
+                                                    Json effects) {
     const Json id = updateTargetId(cacheKey, index, payload);
     Json body = payload;
     QString endpoint;
@@ -545,7 +552,8 @@ QCoro::Task<StoreResult> StoreEngine::wrappedUpdate(QString cacheKey, QString de
     } else {
         endpoint = collection + u'/' + QString::number(index);
     }
-    co_return co_await genericUpdate(cacheKey, description, endpoint, index, std::move(body), secretFields);
+    co_return co_await genericUpdate(cacheKey, description, endpoint, index, std::move(body), secretFields,
+                                     std::move(effects));
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString description, QString endpoint,
@@ -585,8 +593,11 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                            _takeAnswer(response, cacheKey, records, payload, secretFields, atFront)) {
                 result = std::move(*settled);
                 answered = true;
-                if (result.isDone())
-                    _showEffects(effects, false);
+                if (result.isDone()) {
+                    co_await _showEffects(effects, false);
+                    if (!self)
+                        co_return result;
+                }
             }
         }
         if (!answered) {
@@ -607,10 +618,13 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                 if (!self)
                     co_return result;
                 // Not queued: the local record must not stay without its creation.
-                if (!result.ok())
+                if (!result.ok()) {
                     restore(cacheKey, before.value);
-                else
-                    _showEffects(options.effects, true);
+                } else {
+                    co_await _showEffects(options.effects, true);
+                    if (!self)
+                        co_return result;
+                }
                 Q_EMIT changed();
             }
         }
@@ -670,15 +684,31 @@ void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::
         (*rule)(records, position);
 }
 
-void StoreEngine::_showEffects(const Json& effects, bool pending) {
+QCoro::Task<void> StoreEngine::_showEffects(Json effects, bool pending) {
+    QPointer<StoreEngine> self(this);
     for (const QString& key : ChangeEffects::keys(effects)) {
         const JsonPtr value = cached(key);
         if (!value)
             continue;
-        Json changed = *value;
-        if (!ChangeEffects::apply(changed, effects, key, pending))
-            continue;
-        if (const StoreResult written = write(key, std::move(changed)); !written.ok())
+        StoreResult written;
+        if (value->is_array() && ChangeEffects::namesRecords(effects, key)) {
+            // A list: copied off this thread when big, and only the records the effects name are
+            // changed, so that its holders remake those records only.
+            ListCopy copy = co_await _copyOfList(key);
+            if (!self)
+                co_return;
+            std::vector<std::size_t> touched;
+            if (!ChangeEffects::apply(copy.records, effects, key, pending, &touched))
+                continue;
+            written = _writeReplacing(key, std::move(copy.records), copy.source, std::move(touched), false);
+        } else {
+            // A view, or a list wrapped in one: small enough to copy here.
+            Json changed = *value;
+            if (!ChangeEffects::apply(changed, effects, key, pending))
+                continue;
+            written = write(key, std::move(changed));
+        }
+        if (!written.ok())
             qDebug().noquote() << QStringLiteral("The change could not be shown on this computer: ") +
                                       written.message;
     }
@@ -719,13 +749,18 @@ QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
 
 StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
                                          const std::weak_ptr<const Json>& source, std::size_t replaced) {
+    return _writeReplacing(cacheKey, std::move(records), source, {replaced}, _updateRules.contains(cacheKey));
+}
+
+StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
+                                         const std::weak_ptr<const Json>& source,
+                                         std::vector<std::size_t> replaced, bool ruleRan) {
     JsonPtr before = list(cacheKey);
-    const bool fromSource =
-        source.lock() == before && before->size() == records.size() && !_updateRules.contains(cacheKey);
+    const bool fromSource = source.lock() == before && before->size() == records.size() && !ruleRan;
     auto next = std::make_shared<const Json>(std::move(records));
-    // Noted before the write, so that the cache box finds it and writes only the changed record.
+    // Noted before the write, so that the cache box finds it and writes only the changed records.
     if (fromSource)
-        ListChanges::note(before, next, {replaced});
+        ListChanges::note(before, next, std::move(replaced));
     StoreResult written =
         _syncService.setCached(cacheKey, std::move(next)) ? StoreResult::done() : storageRefusal();
     releaseOffThread(before);
@@ -770,7 +805,8 @@ QCoro::Task<void> StoreEngine::_putBack(QString cacheKey, Json id, Json original
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString description, QString endpoint,
-                                                    int index, Json payload, QStringList secretFields) {
+                                                    int index, Json payload, QStringList secretFields,
+                                                    Json effects) {
     begin();
     QPointer<StoreEngine> self(this);
     StoreResult result;
@@ -824,6 +860,8 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
             result = co_await _foldIntoQueuedCreation(cacheKey, std::move(records),
                                                       static_cast<std::size_t>(position), std::move(payload),
                                                       secretFields);
+            if (self && result.ok())
+                co_await _showEffects(effects, true);
         } else if (refs == LocalRefs::refuse) {
             result = StoreResult::refused(notOnServerYetText);
         } else {
@@ -855,6 +893,8 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                                            secretFields, atPosition)) {
                     result = std::move(*settled);
                     answered = true;
+                    if (result.isDone())
+                        co_await _showEffects(effects, false);
                 }
             }
             if (!answered) {
@@ -867,8 +907,13 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     options.cacheKey = cacheKey;
                     options.secretFields = secretFields;
                     options.serverIds = serverIds;
+                    options.effects = effects;
                     result =
                         co_await queueChange(description, endpoint, QStringLiteral("PUT"), payload, options);
+                    if (!self)
+                        co_return result;
+                    if (result.ok())
+                        co_await _showEffects(options.effects, true);
                     if (!self)
                         co_return result;
                     // Not queued: the cache must not show the change as made.
@@ -884,6 +929,8 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
     } catch (const std::exception& e) {
         result = StoreResult::refused(failureText(e));
     }
+    if (!self)
+        co_return result;
     note(result);
     Q_EMIT changed();
     co_return result;
@@ -948,7 +995,7 @@ QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, 
 }
 
 QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString description, QString endpoint,
-                                                    int index) {
+                                                    int index, Json effects) {
     begin();
     QPointer<StoreEngine> self(this);
     Json askedItem;
@@ -1004,6 +1051,10 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
                 putBack();
                 co_return refuse(reason);
             }
+            // What the creation did beside its record is taken back.
+            co_await _showEffects(effects, false);
+            if (!self)
+                co_return StoreResult::done();
             Q_EMIT changed();
             co_return StoreResult::done();
         }
@@ -1017,8 +1068,13 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
             if (response.success) {
                 const StoreResult done = outcomeOf(response);
                 // An answer that could not be read does not claim the delete: the next fetch shows it.
-                if (done.answerUnread)
+                if (done.answerUnread) {
                     putBack();
+                } else {
+                    co_await _showEffects(effects, false);
+                    if (!self)
+                        co_return done;
+                }
                 triggerModuleRefresh(cacheKey);
                 Q_EMIT changed();
                 co_return finish(done);
@@ -1033,11 +1089,17 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         options.cacheKey = cacheKey;
         if (!local && isLocalId(id))
             options.serverIds << idText(id);
+        options.effects = effects;
         result = co_await queueChange(queueText, path, QStringLiteral("DELETE"), Json::object(), options);
         if (!self)
             co_return result;
-        if (!result.ok())
+        if (!result.ok()) {
             putBack();
+        } else {
+            co_await _showEffects(options.effects, true);
+            if (!self)
+                co_return result;
+        }
         note(result);
         Q_EMIT changed();
     } catch (const std::exception& e) {

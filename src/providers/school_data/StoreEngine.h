@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The one protocol every store operation goes through. It reads and writes the cached lists,
 // creates, updates and deletes with the optimistic cache change and its undo, sends a change now
@@ -92,12 +93,13 @@ public:
     void notify() { Q_EMIT changed(); }
 
     // ---- What a change does beyond its own record ----
-    // A creation or action may be given `effects` (a list of ChangeEffects): they are shown in the
-    // cache once the change is accepted or queued, and on every fetched value they name while it
-    // waits. `derived` (a list, see derivedMember) names body members made from a record created
-    // here, which take the server's value once that creation is answered.
-    // The body member `member` when its text is made from a local id (such as "ADM-loc_17", not the
-    // bare id): it takes the value under `from` of the record the server answers for that id.
+    // A creation, update, delete or action may be given `effects` (a list of ChangeEffects): they
+    // are shown in the cache once the change is accepted or queued (a delete that withdraws a queued
+    // creation shows them as accepted), and on every fetched value they name while it waits. `derived` (a
+    // list, see derivedMember) names body members made from a record created here, which take the server's
+    // value once that creation is answered. The body member `member` when its text is made from a local id
+    // (such as "ADM-loc_17", not the bare id): it takes the value under `from` of the record the server
+    // answers for that id.
     static Json derivedMember(const Json& payload, const char* member, const char* from);
 
     // ---- Changes of cached lists ----
@@ -109,16 +111,18 @@ public:
     // raw id, "", "0" or "null". No id and `index` outside the list: a create on the collection
     // path. No id but a record at `index`: refused, nothing sent.
     QCoro::Task<StoreResult> genericUpdate(QString cacheKey, QString description, QString endpoint, int index,
-                                           Json payload, QStringList secretFields = {});
+                                           Json payload, QStringList secretFields = {},
+                                           Json effects = Json());
     // `endpoint` is the collection path; "/" and the encoded id are appended. The record leaves the
     // list before the server is asked and comes back when it refuses. Index out of range: refused
     // without a message. Record without id: refused, nothing sent.
-    QCoro::Task<StoreResult> genericDelete(QString cacheKey, QString description, QString endpoint,
-                                           int index);
+    QCoro::Task<StoreResult> genericDelete(QString cacheKey, QString description, QString endpoint, int index,
+                                           Json effects = Json());
     // The update of a module: the body starts with the id when one is known, and the endpoint is
     // `collection` + "/" + the encoded id (the index when no id is known).
     QCoro::Task<StoreResult> wrappedUpdate(QString cacheKey, QString description, QString collection,
-                                           int index, Json payload, QStringList secretFields = {});
+                                           int index, Json payload, QStringList secretFields = {},
+                                           Json effects = Json());
     // The id an update addresses: the payload's "id", else the "id" of the cached record at `index`.
     Json updateTargetId(const QString& cacheKey, int index, const Json& payload) const;
 
@@ -223,6 +227,11 @@ private:
     // are told that only that record changed (ListChanges).
     StoreResult _writeReplacing(const QString& cacheKey, Json records,
                                 const std::weak_ptr<const Json>& source, std::size_t replaced);
+    // The same with the records at `replaced` changed; `ruleRan` when a module rule may have
+    // changed others.
+    StoreResult _writeReplacing(const QString& cacheKey, Json records,
+                                const std::weak_ptr<const Json>& source, std::vector<std::size_t> replaced,
+                                bool ruleRan);
     // Puts the record with `id` back as `original` was (removes it when `original` is null) into the
     // list as it stands now; the refusal of a change that was shown in the cache before it failed.
     QCoro::Task<void> _putBack(QString cacheKey, Json id, Json original);
@@ -251,8 +260,10 @@ private:
                                     const QStringList& secretFields, const std::weak_ptr<const Json>& source,
                                     std::size_t position);
     void _applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const;
-    // Shows `effects` in the cached values they name; `pending` while their change waits.
-    void _showEffects(const Json& effects, bool pending);
+    // Shows `effects` in the cached values they name; `pending` while their change waits. A list
+    // is copied off the UI thread (ListCopy) and only the records the effects name are changed and
+    // noted (ListChanges), so that a whole school's list costs the UI thread no copy.
+    QCoro::Task<void> _showEffects(Json effects, bool pending);
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);
 
