@@ -172,10 +172,11 @@ int main(int argc, char** argv) {
         const Spread big = spreadOf(whole[change]);
         const bool ok = big.median <= kMedianGoalMs && big.max <= kMaxGoalMs;
         met = met && ok;
+        // A baseline below a millisecond is the meter's noise: the ratio is taken to 1 ms then.
         std::printf("  %-24s %7.1f %7.1f %7.1f     %7.1f %7.1f %7.1f   %6.2f  (goal median <= %.0f, max <= "
                     "%.0f: %s)\n",
                     change, base.min, base.median, base.max, big.min, big.median, big.max,
-                    base.median > 0 ? big.median / base.median : 0.0, kMedianGoalMs, kMaxGoalMs,
+                    big.median / std::max(1.0, base.median), kMedianGoalMs, kMaxGoalMs,
                     ok ? "met" : "NOT met");
     }
     std::printf("load average at the end: %s\n", bench::loadAverage().constData());

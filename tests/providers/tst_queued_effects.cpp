@@ -241,6 +241,29 @@ std::map<QString, QueuedCase> cases() {
                       [](SchoolDataProvider&, SyncService& sync) { return fetchFeeViews(sync); },
                       feeViews};
 
+    // The dashboard counts a student admitted or archived while the change waits.
+    const auto countCase = [](const Json& before, const Json& after,
+                              std::function<QCoro::Task<StoreResult>(SchoolDataProvider&)> run) {
+        const auto stats = [](const Json& students) {
+            return Json{{"metrics", Json{{"total_students", students.size()}}}};
+        };
+        return QueuedCase{{{CacheKeys::studentsList, before}, {CacheKeys::dashboardStats, stats(before)}},
+                          {{{"/students", before}, {"/dashboard/stats", stats(before)}},
+                           {{"/students", after}, {"/dashboard/stats", stats(after)}}},
+                          std::move(run),
+                          [](SchoolDataProvider&, SyncService& sync) { return fetchFeeViews(sync); },
+                          [] {
+                              return Json{cached(CacheKeys::studentsList).size(),
+                                          viewMember(CacheKeys::dashboardStats, "metrics")["total_students"]};
+                          }};
+    };
+    const Json two = listOf(R"([{"id":8,"name":"Ravi","class_id":3},{"id":7,"name":"Asha"}])");
+    all["admission"] = countCase(listOf(kStudents), two, [](SchoolDataProvider& s) {
+        return s.students().admitStudent(Json{{"name", "Ravi"}, {"class_id", 3}});
+    });
+    all["archive"] = countCase(listOf(kStudents), Json::array(),
+                               [](SchoolDataProvider& s) { return s.students().deleteStudent(0); });
+
     // A transfer certificate: the student shows as transferred, and no second one is offered.
     const Json active = listOf(R"([{"id":7,"name":"Asha","admission_number":"A-7","status":"Active"}])");
     all["transfer certificate"] = {
@@ -400,6 +423,14 @@ private Q_SLOTS:
             << "/students/7" << QByteArray(R"(["Active","Active",false])")
             << QByteArray(R"x(["Transferred","Transferred (Offline)",true])x")
             << QByteArray(R"(["Transferred","Transferred",false])");
+        QTest::newRow("admission") << "admission"
+                                   << "POST"
+                                   << "/students/admit" << QByteArray("[1,1]") << QByteArray("[2,2]")
+                                   << QByteArray("[2,2]");
+        QTest::newRow("archive") << "archive"
+                                 << "DELETE"
+                                 << "/students/7" << QByteArray("[1,1]") << QByteArray("[0,0]")
+                                 << QByteArray("[0,0]");
         QTest::newRow("marks save") << "marks save"
                                     << "POST"
                                     << "/exams/marks" << QByteArray("[55,60]") << QByteArray("[70,60]")
@@ -475,6 +506,21 @@ private Q_SLOTS:
         QVERIFY2(withdrawn.isDone(), qPrintable(withdrawn.message));
         QCOMPARE(int(queue().size()), 0);
         QCOMPARE_JSON(feeViews(), before);
+        QCOMPARE_JSON(memberOf(CacheKeys::studentsList, 7, "is_offline_pending"), Json(false));
+    }
+
+    // Voided online: the amount is back on the student's pending fee and off the figures at once,
+    // as accepted, also when the students cannot be fetched again right then.
+    void receiptVoidedOnline() {
+        for (const auto& [key, value] : feeCache(feeServer(2275, 9000, listOf(kReceipt))))
+            QVERIFY(f.put(key, value));
+        f.server().setDefault(ScriptedResponse::json(503, Json{{"message", "Busy"}}));
+        f.server().on("DELETE", "/fees/collections/50",
+                      ScriptedResponse::json(200, Json{{"success", true}, {"message", "Deleted"}}));
+        const StoreResult voided = QCoro::waitFor(f.store->fees().deleteFeeCollection(0));
+        QVERIFY2(voided.isDone(), qPrintable(voided.message));
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE_JSON(feeViews(), parse("[4275,0,7000,0,0,0,7000]"));
         QCOMPARE_JSON(memberOf(CacheKeys::studentsList, 7, "is_offline_pending"), Json(false));
     }
 

@@ -684,29 +684,77 @@ void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::
         (*rule)(records, position);
 }
 
+namespace {
+
+// Below this many rows in each of its lists a view is copied at once; a view holding a longer
+// list (an income page's whole school of receipts) is copied on the tree thread.
+constexpr std::size_t kViewCopiedOnWorkerFrom = 2000;
+
+// Lets go of a copy that was not kept, freeing it off this thread.
+void dropCopy(Json& copy) {
+    JsonPtr dropped = std::make_shared<const Json>(std::move(copy));
+    releaseOffThread(dropped);
+}
+
+bool holdsLongList(const Json& view) {
+    for (const auto& [name, member] : view.items())
+        if (member.is_array() && member.size() >= kViewCopiedOnWorkerFrom)
+            return true;
+    return false;
+}
+
+} // namespace
+
 QCoro::Task<void> StoreEngine::_showEffects(Json effects, bool pending) {
     QPointer<StoreEngine> self(this);
     for (const QString& key : ChangeEffects::keys(effects)) {
-        const JsonPtr value = cached(key);
+        JsonPtr value = cached(key);
         if (!value)
             continue;
         StoreResult written;
-        if (value->is_array() && ChangeEffects::namesRecords(effects, key)) {
-            // A list: copied off this thread when big, and only the records the effects name are
-            // changed, so that its holders remake those records only.
+        if (value->is_array()) {
+            // Only records of a list are changed, never the list as a view.
+            if (!ChangeEffects::namesRecords(effects, key))
+                continue;
+            // Copied off this thread when big, and only the records the effects name are changed,
+            // so that its holders remake those records only.
             ListCopy copy = co_await _copyOfList(key);
             if (!self)
                 co_return;
             std::vector<std::size_t> touched;
-            if (!ChangeEffects::apply(copy.records, effects, key, pending, &touched))
+            if (!ChangeEffects::apply(copy.records, effects, key, pending, &touched)) {
+                dropCopy(copy.records);
                 continue;
+            }
             written = _writeReplacing(key, std::move(copy.records), copy.source, std::move(touched), false);
-        } else {
-            // A view, or a list wrapped in one: small enough to copy here.
-            Json changed = *value;
-            if (!ChangeEffects::apply(changed, effects, key, pending))
+        } else if (value->is_object()) {
+            // A view: a copy of it changed, made off this thread when it holds a long list.
+            Json changed;
+            while (value && value->is_object() && holdsLongList(*value)) {
+                // A named future: a temporary holding a pointer inside a co_await is not safe here.
+                QFuture<std::shared_ptr<Json>> work =
+                    onTreeThread([value] { return std::make_shared<Json>(*value); });
+                const std::shared_ptr<Json> copy = co_await work;
+                if (!self)
+                    co_return;
+                if (cached(key) == value) {
+                    changed = std::move(*copy);
+                    break;
+                }
+                value = cached(key);
+            }
+            if (!value || !value->is_object())
                 continue;
+            if (changed.is_null())
+                changed = *value;
+            if (!ChangeEffects::apply(changed, effects, key, pending)) {
+                dropCopy(changed);
+                continue;
+            }
             written = write(key, std::move(changed));
+            releaseOffThread(value);
+        } else {
+            continue;
         }
         if (!written.ok())
             qDebug().noquote() << QStringLiteral("The change could not be shown on this computer: ") +
