@@ -140,6 +140,8 @@ bool runSchool(bool whole, int runs, const QString& route, Blocks& blocks) {
                 return false;
             }
             blocks[kChanges[c]].push_back(block);
+            std::fprintf(stderr, "  %s school, run %d, %-22s %7.1f ms\n", whole ? "whole" : "empty", run + 1,
+                         kChanges[c], block);
         }
         LocalStorage::flush();
     }

@@ -278,8 +278,8 @@ std::map<QString, QueuedCase> cases() {
         module(&SyncService::fetchStudentsData),
         [] {
             const Json student = cached(CacheKeys::studentsList).at(0);
-            return Json{student.value("status", Json()),
-                        StudentRegistry::statusPill(student).text.toStdString(),
+            const StudentRegistry::Pill pill = StudentRegistry::statusPill(student);
+            return Json{student.value("status", Json()), pill.text.toStdString(), pill.tone == Tone::Amber,
                         CertificateIssue::transferWaits(student)};
         }};
 
@@ -420,9 +420,9 @@ private Q_SLOTS:
         QTest::newRow("transfer certificate")
             << "transfer certificate"
             << "PUT"
-            << "/students/7" << QByteArray(R"(["Active","Active",false])")
-            << QByteArray(R"x(["Transferred","Transferred (Offline)",true])x")
-            << QByteArray(R"(["Transferred","Transferred",false])");
+            << "/students/7" << QByteArray(R"(["Active","Active",false,false])")
+            << QByteArray(R"(["Transferred","Transferred",true,true])")
+            << QByteArray(R"(["Transferred","Transferred",false,false])");
         QTest::newRow("admission") << "admission"
                                    << "POST"
                                    << "/students/admit" << QByteArray("[1,1]") << QByteArray("[2,2]")

@@ -718,6 +718,8 @@ QCoro::Task<void> StoreEngine::_showEffects(Json effects, bool pending) {
                 continue;
             // Copied off this thread when big, and only the records the effects name are changed,
             // so that its holders remake those records only.
+            // The list it replaces is let go off this thread (this may be its last holder then).
+            releaseOffThread(value);
             ListCopy copy = co_await _copyOfList(key);
             if (!self)
                 co_return;
@@ -741,6 +743,8 @@ QCoro::Task<void> StoreEngine::_showEffects(Json effects, bool pending) {
                     changed = std::move(*copy);
                     break;
                 }
+                dropCopy(*copy);
+                releaseOffThread(value);
                 value = cached(key);
             }
             if (!value || !value->is_object())
