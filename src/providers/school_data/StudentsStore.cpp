@@ -65,6 +65,12 @@ Json dayMarks(const Json& classId, const Json& sectionId, const QString& date, c
     return effects;
 }
 
+// The dashboard's count of students, one more or one less.
+Json studentCountEffect(int step) {
+    return Json::array({ChangeEffects::addOnView(CacheKeys::dashboardStats, QStringLiteral("metrics"),
+                                                 Json{{"total_students", step}})});
+}
+
 // Keeps a day view in the cache; a failure only leaves the older copy there.
 void keepDay(const QString& key, Json day) {
     if (const StoreResult kept = StoreEngine::keep(key, std::move(day)); !kept.ok())
@@ -94,7 +100,7 @@ QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
                StoreEngine::fieldText(payload, {"last_name"}, {});
     const QString text = QStringLiteral("Admitted student: ") + name.trimmed();
     return _engine.genericCreate(CacheKeys::studentsList, text, QStringLiteral("/students/admit"),
-                                 std::move(payload));
+                                 std::move(payload), QStringList(), studentCountEffect(+1));
 }
 
 QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
@@ -109,7 +115,7 @@ QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
 
 QCoro::Task<StoreResult> StudentsStore::deleteStudent(int index) {
     return _engine.genericDelete(CacheKeys::studentsList, QStringLiteral("Archived/deleted student record"),
-                                 QStringLiteral("/students"), index);
+                                 QStringLiteral("/students"), index, studentCountEffect(-1));
 }
 
 QCoro::Task<StoreResult> StudentsStore::promoteStudents(Json studentIds, Json toClassId, Json toSectionId,
