@@ -35,6 +35,7 @@ inline Json schoolStudent(int i) {
     s["address"] = std::to_string(1 + i % 400) + ", " + text(14, i);
     s["status"] = "Active";
     s["fee_balance"] = (i % 37) * 125.5;
+    s["pending_fee"] = 2000 + (i % 37) * 125;
     s["guardians"] =
         Json::array({Json{{"name", text(16, i)}, {"relation", "Uncle"}, {"phone", "9000000000"}}});
     s["notes"] = i % 10 == 0 ? text(30, i) : "";

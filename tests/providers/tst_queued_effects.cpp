@@ -1,4 +1,8 @@
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ListChanges.h"
+#include "core/students/CertificateIssue.h"
+#include "core/students/StudentRegistry.h"
+#include "providers/school_data/ExamsStore.h"
 #include "providers/school_data/FeesStore.h"
 #include "providers/school_data/FinanceViewStore.h"
 #include "providers/school_data/LibraryStore.h"
@@ -60,6 +64,83 @@ Json memberOf(const QString& key, const Json& id, const char* name) {
         if (record.is_object() && StoreEngine::idEquals(record.value("id", Json()), id))
             return record.value(name, Json());
     return Json();
+}
+
+QCoro::Task<void> fetchFeeViews(SyncService& sync) {
+    co_await sync.fetchStudentsData();
+    co_await sync.fetchDashboardData();
+    co_await sync.fetchFeesData();
+}
+
+QCoro::Task<void> fetchMarks(SchoolDataProvider& store) {
+    const StoreView view =
+        co_await store.exams().fetchExamMarks(ClassId(3), ExamId(5), SectionId(4), SubjectId(9));
+    Q_UNUSED(view);
+}
+
+// A member of a cached view (null when the view or member is missing).
+Json viewMember(const QString& key, const char* member) {
+    const Json view = cached(key);
+    return view.is_object() ? view.value(member, Json()) : Json();
+}
+
+// Every view a receipt shows in: the student's pending fee, the receipts, the dashboard's collected
+// figures and recent fees, the income page's fee rows and the finance figures.
+Json feeViews() {
+    const Json metrics = viewMember(CacheKeys::dashboardStats, "metrics");
+    return Json{memberOf(CacheKeys::studentsList, 7, "pending_fee"),
+                cached(CacheKeys::feeCollections).size(),
+                metrics.is_object() ? metrics.value("total_collected_fees", Json()) : Json(),
+                metrics.is_object() ? metrics.value("today_collected_fees", Json()) : Json(),
+                viewMember(CacheKeys::dashboardStats, "recent_fees").size(),
+                viewMember(CacheKeys::financeIncomes, "fee_collections").size(),
+                viewMember(CacheKeys::financeDashboard, "total_income")};
+}
+
+// The fee views as the server holds them, with `paid` collected and `receipts` made.
+std::map<QString, Json> feeServer(int pending, int total, const Json& receipts) {
+    Json recent = Json::array();
+    for (const Json& r : receipts)
+        recent.push_back(Json{{"receipt_number", r.value("receipt_number", Json())},
+                              {"paid_amount", r.value("paid_amount", Json())}});
+    return {
+        {"/students", Json::array({Json{{"id", 7}, {"admission_number", "A-7"}, {"pending_fee", pending}}})},
+        {"/fees/collections", receipts},
+        {"/dashboard/stats",
+         Json{{"metrics", Json{{"total_collected_fees", total}, {"today_collected_fees", 0}}},
+              {"recent_fees", recent}}},
+        {"/finance/incomes", Json{{"incomes", Json::array()}, {"fee_collections", receipts}}},
+        {"/finance/dashboard",
+         Json{{"total_income", total}, {"total_fee_income", total}, {"net_balance", total}}}};
+}
+
+const char* const kReceipt =
+    R"([{"id":50,"student_id":7,"receipt_number":"R-50","amount":2000,"paid_amount":2000,
+                                  "payment_mode":"Cash","payment_date":"2026-02-20"}])";
+
+// The cache as the fee views' fetches leave it.
+std::map<QString, Json> feeCache(const std::map<QString, Json>& server) {
+    return {{CacheKeys::studentsList, server.at("/students")},
+            {CacheKeys::feeCollections, server.at("/fees/collections")},
+            {CacheKeys::dashboardStats, server.at("/dashboard/stats")},
+            {CacheKeys::financeIncomes, server.at("/finance/incomes")},
+            {CacheKeys::financeDashboard, server.at("/finance/dashboard")}};
+}
+
+const char* const kMarksKey = "exam_marks_5_3_9_4";
+
+Json marksView(int theory) {
+    return Json{{"students", listOf(R"([{"id":1,"name":"Vivaan"},{"id":2,"name":"Aditya"}])")},
+                {"existing_marks", Json::array({Json{{"student_id", 1}, {"theory_marks", theory}},
+                                                Json{{"student_id", 2}, {"theory_marks", 60}}})}};
+}
+
+// The theory marks the cached marks view holds for each student.
+Json shownMarks() {
+    Json shown = Json::array();
+    for (const Json& row : viewMember(QString::fromLatin1(kMarksKey), "existing_marks"))
+        shown.push_back(row.value("theory_marks", Json()));
+    return shown;
 }
 
 const char* const kIssues =
@@ -137,6 +218,84 @@ std::map<QString, QueuedCase> cases() {
                 shown.push_back(Json{row.value("reference_no", Json()), row.value("status", Json())});
             return shown;
         }};
+
+    // A receipt the server made, voided offline: its amount back on the student's pending fee and
+    // off every figure, its rows gone.
+    const auto paidServer = feeServer(2275, 9000, listOf(kReceipt));
+    const auto voidedServer = feeServer(4275, 7000, Json::array());
+    all["receipt void"] = {feeCache(paidServer),
+                           {paidServer, voidedServer},
+                           [](SchoolDataProvider& s) { return s.fees().deleteFeeCollection(0); },
+                           [](SchoolDataProvider&, SyncService& sync) { return fetchFeeViews(sync); },
+                           feeViews};
+    // A payment made offline, seen in the same views.
+    all["receipt"] = {feeCache(voidedServer),
+                      {voidedServer, feeServer(2275, 9000, listOf(kReceipt))},
+                      [](SchoolDataProvider& s) {
+                          return s.fees().collectFee(Json{{"student_id", 7},
+                                                          {"receipt_number", "R-50"},
+                                                          {"amount", 2000.0},
+                                                          {"paid_amount", 2000.0},
+                                                          {"payment_mode", "Cash"}});
+                      },
+                      [](SchoolDataProvider&, SyncService& sync) { return fetchFeeViews(sync); },
+                      feeViews};
+
+    // The dashboard counts a student admitted or archived while the change waits.
+    const auto countCase = [](const Json& before, const Json& after,
+                              std::function<QCoro::Task<StoreResult>(SchoolDataProvider&)> run) {
+        const auto stats = [](const Json& students) {
+            return Json{{"metrics", Json{{"total_students", students.size()}}}};
+        };
+        return QueuedCase{{{CacheKeys::studentsList, before}, {CacheKeys::dashboardStats, stats(before)}},
+                          {{{"/students", before}, {"/dashboard/stats", stats(before)}},
+                           {{"/students", after}, {"/dashboard/stats", stats(after)}}},
+                          std::move(run),
+                          [](SchoolDataProvider&, SyncService& sync) { return fetchFeeViews(sync); },
+                          [] {
+                              return Json{cached(CacheKeys::studentsList).size(),
+                                          viewMember(CacheKeys::dashboardStats, "metrics")["total_students"]};
+                          }};
+    };
+    const Json two = listOf(R"([{"id":8,"name":"Ravi","class_id":3},{"id":7,"name":"Asha"}])");
+    all["admission"] = countCase(listOf(kStudents), two, [](SchoolDataProvider& s) {
+        return s.students().admitStudent(Json{{"name", "Ravi"}, {"class_id", 3}});
+    });
+    all["archive"] = countCase(listOf(kStudents), Json::array(),
+                               [](SchoolDataProvider& s) { return s.students().deleteStudent(0); });
+
+    // A transfer certificate: the student shows as transferred, and no second one is offered.
+    const Json active = listOf(R"([{"id":7,"name":"Asha","admission_number":"A-7","status":"Active"}])");
+    all["transfer certificate"] = {
+        {{CacheKeys::studentsList, active}},
+        {{{"/students", active}},
+         {{"/students",
+           listOf(R"([{"id":7,"name":"Asha","admission_number":"A-7","status":"Transferred"}])")}}},
+        [](SchoolDataProvider& s) {
+            return s.students().issueCertificate(
+                Json{{"certificate_type", "Transfer Certificate"}, {"student_id", 7}, {"serial_no", "TC-1"}});
+        },
+        module(&SyncService::fetchStudentsData),
+        [] {
+            const Json student = cached(CacheKeys::studentsList).at(0);
+            const StudentRegistry::Pill pill = StudentRegistry::statusPill(student);
+            return Json{student.value("status", Json()), pill.text.toStdString(), pill.tone == Tone::Amber,
+                        CertificateIssue::transferWaits(student)};
+        }};
+
+    // Marks saved offline stay in the grid over the server's older marks.
+    all["marks save"] = {{{QString::fromLatin1(kMarksKey), marksView(55)}},
+                         {{{"/exams/marks", marksView(55)}}, {{"/exams/marks", marksView(70)}}},
+                         [](SchoolDataProvider& s) {
+                             return s.exams().saveExamMarks(Json{
+                                 {"exam_id", 5},
+                                 {"class_id", 3},
+                                 {"subject_id", 9},
+                                 {"section_id", 4},
+                                 {"marks", Json::array({Json{{"student_id", 1}, {"theory_marks", 70}}})}});
+                         },
+                         [](SchoolDataProvider& s, SyncService&) { return fetchMarks(s); },
+                         shownMarks};
 
     const Json dayBefore = Json{{"students", listOf(R"([{"id":1,"name":"A"},{"id":2,"name":"B"}])")},
                                 {"attendance", Json::object()},
@@ -248,6 +407,34 @@ private Q_SLOTS:
                                            << "POST"
                                            << "/staff/leaves" << QByteArray("[0,null]")
                                            << QByteArray(R"([1,"Fever"])") << QByteArray(R"([1,"Fever"])");
+        QTest::newRow("receipt void")
+            << "receipt void"
+            << "DELETE"
+            << "/fees/collections/50" << QByteArray("[2275,1,9000,0,1,1,9000]")
+            << QByteArray("[4275,0,7000,0,0,0,7000]") << QByteArray("[4275,0,7000,0,0,0,7000]");
+        QTest::newRow("receipt") << "receipt"
+                                 << "POST"
+                                 << "/fees/collect" << QByteArray("[4275,0,7000,0,0,0,7000]")
+                                 << QByteArray("[2275,1,9000,2000,1,1,9000]")
+                                 << QByteArray("[2275,1,9000,0,1,1,9000]");
+        QTest::newRow("transfer certificate")
+            << "transfer certificate"
+            << "PUT"
+            << "/students/7" << QByteArray(R"(["Active","Active",false,false])")
+            << QByteArray(R"(["Transferred","Transferred",true,true])")
+            << QByteArray(R"(["Transferred","Transferred",false,false])");
+        QTest::newRow("admission") << "admission"
+                                   << "POST"
+                                   << "/students/admit" << QByteArray("[1,1]") << QByteArray("[2,2]")
+                                   << QByteArray("[2,2]");
+        QTest::newRow("archive") << "archive"
+                                 << "DELETE"
+                                 << "/students/7" << QByteArray("[1,1]") << QByteArray("[0,0]")
+                                 << QByteArray("[0,0]");
+        QTest::newRow("marks save") << "marks save"
+                                    << "POST"
+                                    << "/exams/marks" << QByteArray("[55,60]") << QByteArray("[70,60]")
+                                    << QByteArray("[70,60]");
         QTest::newRow("leave decision") << "leave decision"
                                         << "PUT"
                                         << "/staff/leaves/9" << QByteArray(R"(["Pending"])")
@@ -303,6 +490,60 @@ private Q_SLOTS:
         serve(c.server.after);
         QCoro::waitFor(c.fetch(*f.store, *f.sync));
         QCOMPARE_JSON(c.shown(), parse(settled));
+    }
+
+    // A receipt made offline and withdrawn before it was sent gives back all it showed.
+    void withdrawnReceiptGivesItAllBack() {
+        for (const auto& [key, value] : feeCache(feeServer(4275, 7000, Json::array())))
+            QVERIFY(f.put(key, value));
+        const Json before = feeViews();
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(f.store->fees().collectFee(
+                                   Json{{"student_id", 7}, {"amount", 2000.0}, {"paid_amount", 2000.0}}))
+                    .isQueued());
+        QCOMPARE_JSON(feeViews(), parse("[2275,1,9000,2000,1,1,9000]"));
+        const StoreResult withdrawn = QCoro::waitFor(f.store->fees().deleteFeeCollection(0));
+        QVERIFY2(withdrawn.isDone(), qPrintable(withdrawn.message));
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE_JSON(feeViews(), before);
+        QCOMPARE_JSON(memberOf(CacheKeys::studentsList, 7, "is_offline_pending"), Json(false));
+    }
+
+    // Voided online: the amount is back on the student's pending fee and off the figures at once,
+    // as accepted, also when the students cannot be fetched again right then.
+    void receiptVoidedOnline() {
+        for (const auto& [key, value] : feeCache(feeServer(2275, 9000, listOf(kReceipt))))
+            QVERIFY(f.put(key, value));
+        f.server().setDefault(ScriptedResponse::json(503, Json{{"message", "Busy"}}));
+        f.server().on("DELETE", "/fees/collections/50",
+                      ScriptedResponse::json(200, Json{{"success", true}, {"message", "Deleted"}}));
+        const StoreResult voided = QCoro::waitFor(f.store->fees().deleteFeeCollection(0));
+        QVERIFY2(voided.isDone(), qPrintable(voided.message));
+        QCOMPARE(int(queue().size()), 0);
+        QCOMPARE_JSON(feeViews(), parse("[4275,0,7000,0,0,0,7000]"));
+        QCOMPARE_JSON(memberOf(CacheKeys::studentsList, 7, "is_offline_pending"), Json(false));
+    }
+
+    // On a big list an effect changes the record it names only, and says so to the list's holders
+    // (who remake that record alone); the list before it is left as it was.
+    void effectOnABigListNamesItsRecord() {
+        Json students = Json::array();
+        for (int i = 0; i < 5000; ++i)
+            students.push_back(Json{{"id", i + 1}, {"name", "S" + std::to_string(i)}, {"pending_fee", 1000}});
+        QVERIFY(f.put(CacheKeys::studentsList, students));
+        const JsonPtr before = LocalStorage::getCachedData(CacheKeys::studentsList);
+        f.cutNetwork();
+        QVERIFY(QCoro::waitFor(f.store->fees().collectFee(
+                                   Json{{"student_id", 4000}, {"amount", 300.0}, {"paid_amount", 300.0}}))
+                    .isQueued());
+        const JsonPtr after = LocalStorage::getCachedData(CacheKeys::studentsList);
+        QVERIFY(after != before);
+        const auto changed = ListChanges::between(before, after);
+        QVERIFY(changed.has_value());
+        QCOMPARE(*changed, std::vector<std::size_t>{3999});
+        QCOMPARE_JSON((*after)[3999]["pending_fee"], Json(700));
+        QCOMPARE_JSON((*before)[3999]["pending_fee"], Json(1000));
+        QCOMPARE(after->size(), before->size());
     }
 
     // A loan to a student admitted offline names the member by an identifier made from the

@@ -401,6 +401,14 @@ private Q_SLOTS:
         QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 700.0);
         send("POST", "/fees/collect", Json{{"student_id", student["id"]}, {"amount", 900}}, _staffToken);
         QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 0.0);
+
+        // A voided receipt gives its paid amount back.
+        const QString receipt =
+            QStringLiteral("/fees/collections/%1").arg(QString::fromStdString(text(paid.body["data"]["id"])));
+        QCOMPARE(send("DELETE", receipt, nullptr, _staffToken).status, 200);
+        QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 500.0);
+        QCOMPARE(send("DELETE", receipt, nullptr, _staffToken).status, 404);
+        QCOMPARE(send("GET", path, nullptr, _staffToken).body["data"]["pending_fee"].get<double>(), 500.0);
     }
 
     // A receipt names the class and section of the student it was collected from.

@@ -91,6 +91,25 @@ ApiReply DevSchoolApi::_collectFee(const Call& call) {
     return _create(kFeeCollections, receipt);
 }
 
+void DevSchoolApi::_giveBackFee(const Json& receipt) {
+    const std::string admission = text(member(receipt, "student_admission_no"));
+    const std::string studentId = text(member(receipt, "student_id"));
+    Json* student = _find("/students", [&](const Json& s) {
+        if (!studentId.empty())
+            return text(member(s, "id")) == studentId;
+        return !admission.empty() && sameText(text(member(s, "admission_number")), admission);
+    });
+    if (!student)
+        return;
+    const Json& pending = member(*student, "pending_fee");
+    if (pending.is_null())
+        return;
+    const Json& paidValue = member(receipt, "paid_amount");
+    const double paid = number(paidValue.is_null() ? member(receipt, "amount") : paidValue);
+    if (paid > 0)
+        (*student)["pending_fee"] = number(pending) + paid;
+}
+
 ApiReply DevSchoolApi::_importFeeTypes(const Call& call) {
     const auto read = [](const Json& row, std::string& error) -> std::vector<Json> {
         const std::string name = rowText(row, "fee_type_name");

@@ -327,7 +327,10 @@ ApiReply DevSchoolApi::_deleteRecord(const Call& call) {
         std::find_if(list.begin(), list.end(), [&](const Json& r) { return text(member(r, "id")) == id; });
     if (record == list.end())
         return notFound();
+    const Json removed = std::move(*record);
     list.erase(record);
+    if (call.args[0] == "/fees/collections")
+        _giveBackFee(removed);
     return {200, Json{{"success", true}, {"message", "Deleted successfully"}}};
 }
 

@@ -155,6 +155,8 @@ private:
     ApiReply _attendanceReport(const Call& call);
     // Fees (DevFeesEndpoints.cpp)
     ApiReply _collectFee(const Call& call);
+    // A voided receipt's paid amount back onto the pending fee of the student it names.
+    void _giveBackFee(const Json& receipt);
     ApiReply _importFeeTypes(const Call& call);
     ApiReply _importFeeDurations(const Call& call);
     ApiReply _importFeeStructures(const Call& call);

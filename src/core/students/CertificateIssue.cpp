@@ -34,6 +34,11 @@ QString ymd(const QDate& date) {
 
 } // namespace
 
+bool CertificateIssue::transferWaits(const Json& student) {
+    return StudentRecord::isOfflinePending(student) &&
+           StudentRecord::status(student) == QLatin1String("Transferred");
+}
+
 QString CertificateIssue::code(const QString& type) {
     return isTransfer(type) ? QStringLiteral("TC") : QStringLiteral("CC");
 }

@@ -24,6 +24,9 @@ public:
     static QString transferType() { return QStringLiteral("Transfer Certificate"); }
     static QString characterType() { return QStringLiteral("Character Certificate"); }
     static bool isTransfer(const QString& type) { return type == transferType(); }
+    // The student's transfer waits to be sent (pending, with the status "Transferred"): its
+    // certificate is not offered again.
+    static bool transferWaits(const Json& student);
     // "TC" for a Transfer Certificate, "CC" for any other type.
     static QString code(const QString& type);
 

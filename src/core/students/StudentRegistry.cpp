@@ -1,6 +1,7 @@
 #include "core/students/StudentRegistry.h"
 
 #include "core/json/Record.h"
+#include "core/students/CertificateIssue.h"
 #include "core/students/StudentRecord.h"
 
 using SR = StudentRecord;
@@ -20,6 +21,9 @@ QString StudentRegistry::rollLine(const Json& student) {
 }
 
 StudentRegistry::Pill StudentRegistry::statusPill(const Json& student) {
+    // The waiting tone marks a transfer not yet sent; the text fits the status column.
+    if (CertificateIssue::transferWaits(student))
+        return {QStringLiteral("Transferred"), Tone::Amber};
     if (SR::isOfflinePending(student))
         return {QStringLiteral("Offline"), Tone::Amber};
     const QString status = SR::status(student);

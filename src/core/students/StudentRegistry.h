@@ -20,9 +20,9 @@ public:
     static QString admissionText(const Json& student);
     static QString rollLine(const Json& student);
 
-    // The status pill: its text and colour. An offline-pending record reads "Offline" (amber);
-    // otherwise the stored status (exact, case-sensitive match picks the colour; anything else,
-    // "Active" included, is green).
+    // The status pill: its text and colour. An offline-pending record reads "Offline" (amber), or
+    // "Transferred" in amber (the waiting colour) while its transfer waits to be sent; otherwise the stored
+    // status (exact, case-sensitive match picks the colour; anything else, "Active" included, is green).
     struct Pill {
         QString text;
         Tone tone;

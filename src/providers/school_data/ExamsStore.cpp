@@ -3,6 +3,7 @@
 #include "core/constants/ApiConstants.h"
 #include "core/json/Record.h"
 #include "core/storage/CacheKeys.h"
+#include "core/storage/ChangeEffects.h"
 #include "providers/school_data/StoreEngine.h"
 #include "providers/school_data/StoreIds.h"
 
@@ -298,13 +299,23 @@ Json ExamsStore::_offlineMarksView(const Json& exams, const Json& subjects, cons
     return view;
 }
 
+namespace {
+
+// The cached marks view of an exam for a class, subject and section.
+QString marksViewKey(ExamId examId, std::optional<ClassId> classId, std::optional<SectionId> sectionId,
+                     std::optional<SubjectId> subjectId) {
+    return CacheKeys::examMarksPrefix + QString::number(examId.value) + u'_' +
+           StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
+           StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
+           StoreIds::idPart(StoreIds::rawId(sectionId), "all");
+}
+
+} // namespace
+
 QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId, ExamId examId,
                                                   std::optional<SectionId> sectionId,
                                                   std::optional<SubjectId> subjectId) {
-    const QString key = CacheKeys::examMarksPrefix + QString::number(examId.value) + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
+    const QString key = marksViewKey(examId, classId, sectionId, subjectId);
     QString path = QStringLiteral("/exams/marks?exam_id=") + QString::number(examId.value);
     if (classId)
         path += QStringLiteral("&class_id=") + QString::number(classId->value);
@@ -346,6 +357,20 @@ template <typename T> std::optional<T> bodyId(const Json& payload, const char* k
 
 } // namespace
 
+Json ExamsStore::_marksEffects(const Json& payload) {
+    Json effects = Json::array();
+    const auto examId = bodyId<ExamId>(payload, "exam_id");
+    const Json& marks = Record::value(payload, "marks");
+    if (!examId || !marks.is_array() || marks.empty())
+        return effects;
+    const QString key =
+        marksViewKey(*examId, bodyId<ClassId>(payload, "class_id"), bodyId<SectionId>(payload, "section_id"),
+                     bodyId<SubjectId>(payload, "subject_id"));
+    effects.push_back(ChangeEffects::rowsByKeyOnView(key, QStringLiteral("existing_marks"),
+                                                     QStringLiteral("student_id"), marks));
+    return effects;
+}
+
 StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto examId = bodyId<ExamId>(payload, "exam_id");
     if (!examId)
@@ -353,10 +378,7 @@ StoreResult ExamsStore::_storeOfflineMarks(const Json& payload) {
     const auto classId = bodyId<ClassId>(payload, "class_id");
     const auto subjectId = bodyId<SubjectId>(payload, "subject_id");
     const auto sectionId = bodyId<SectionId>(payload, "section_id");
-    const QString key = CacheKeys::examMarksPrefix + QString::number(examId->value) + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(classId), "default") + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(subjectId), "default") + u'_' +
-                        StoreIds::idPart(StoreIds::rawId(sectionId), "all");
+    const QString key = marksViewKey(*examId, classId, sectionId, subjectId);
     const JsonPtr cached = StoreEngine::stored(key);
     Json stored = cached && cached->is_object()
                       ? *cached
@@ -405,7 +427,8 @@ QCoro::Task<StoreResult> ExamsStore::saveExamMarks(Json payload) {
     if (ok && isSampleExam(ExamId(examNumber)))
         co_return _engine.refuse(sampleExamText);
     StoreResult result = co_await _engine.sendOrQueue(QStringLiteral("Saved offline exam marks for class"),
-                                                      QStringLiteral("/exams/marks"), payload);
+                                                      QStringLiteral("/exams/marks"), payload, nullptr,
+                                                      _marksEffects(payload));
     if (!self)
         co_return result;
     if (result.isDone() && !exam.isEmpty()) {

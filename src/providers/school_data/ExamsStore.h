@@ -53,7 +53,8 @@ public:
     // `payload`: {"exam_id", "class_id", "subject_id", "section_id", "marks": [rows]}. Online: sent
     // (refused on any failure, nothing queued); on success the cached marks, results and mark sheet
     // views of that exam are dropped. Offline: queued, and the marks are written into the cached marks
-    // view of the selection so the grid shows them.
+    // view of the selection so the grid shows them, also over the server's marks fetched while they
+    // wait.
     QCoro::Task<StoreResult> saveExamMarks(Json payload);
     // The server computes results; the results view is fetched again in every case. Never queued.
     QCoro::Task<StoreResult> calculateExamResults(ClassId classId, ExamId examId,
@@ -72,6 +73,8 @@ private:
                                   std::optional<ClassId> classId, ExamId examId,
                                   std::optional<SectionId> sectionId, std::optional<SubjectId> subjectId);
     StoreResult _storeOfflineMarks(const Json& payload);
+    // The saved marks shown in the exam's marks view, by student, until the server has them.
+    static Json _marksEffects(const Json& payload);
     // Sends a never-queued action, refetches with `refetch`, and answers its result.
     QCoro::Task<StoreResult> _serverAction(ExamId examId, QString path, Json body);
 

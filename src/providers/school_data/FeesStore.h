@@ -38,7 +38,10 @@ public:
     // Records a fee payment: POST "/fees/collect"; the receipt joins "fees_collections". Once the
     // server took it, the students are fetched again (their pending fees changed).
     QCoro::Task<StoreResult> collectFee(Json payload);
-    // Voids the receipt at `index` of feeCollections().
+    // Voids the receipt at `index` of feeCollections(): its amount goes back to the student's pending
+    // fee, and leaves the dashboard's and the income page's figures and rows (until the server has
+    // the void, while it waits; a queued receipt is withdrawn). Once the server voided it, the
+    // students are fetched again.
     QCoro::Task<StoreResult> deleteFeeCollection(int index);
 
     // Bulk imports of parsed CSV rows; `updateExisting` lets matching rows replace existing records.
@@ -52,9 +55,11 @@ public:
     QCoro::Task<ImportResult> importFeeStructuresCounted(Json records, bool updateExisting);
 
 private:
-    // The paid amount off the pending fee of the student a collection names (by "student_id",
-    // else by admission number), as the server lowers it.
-    Json _pendingFeeEffect(const Json& payload) const;
+    // What a receipt changes beside its own list, as the server changes it: the paid amount off the
+    // pending fee of the student it names (by "student_id", else by admission number), onto the
+    // dashboard's collected figures and the finance figures, its row among the dashboard's recent
+    // fees and the income page's fee collections. `voided`: the same taken back.
+    Json _receiptEffects(const Json& receipt, bool voided) const;
     static QCoro::Task<StoreResult> _resultOf(QCoro::Task<ImportResult> import);
 
     StoreEngine& _engine;

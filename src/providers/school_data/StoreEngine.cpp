@@ -393,8 +393,11 @@ QCoro::Task<StoreResult> StoreEngine::sendOrQueue(QString description, QString e
     if (sent && delivery.state != SyncService::Delivery::State::notStored)
         *sent = delivery.answer;
     // Shown while it waits; once the server has it, as made.
-    if (result.ok())
-        _showEffects(effects, result.isQueued());
+    if (result.ok()) {
+        co_await _showEffects(effects, result.isQueued());
+        if (!self)
+            co_return result;
+    }
     co_return finish(std::move(result));
 }
 
@@ -586,7 +589,9 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                 // Not queued: the local record must not stay without its creation.
                 restore(cacheKey, before.value);
             } else if (result.isQueued()) {
-                _showEffects(effects, true);
+                co_await _showEffects(effects, true);
+                if (!self)
+                    co_return result;
             } else if (result.isDone()) {
                 const Json serverId = _syncService.serverIdOf(Json(toStd(localId)));
                 if (result.answerUnread) {
@@ -606,7 +611,9 @@ QCoro::Task<StoreResult> StoreEngine::genericCreate(QString cacheKey, QString de
                     if (auto settled =
                             _takeAnswer(delivery.answer, cacheKey, now, payload, secretFields, atFront))
                         result = std::move(*settled);
-                    _showEffects(effects, false);
+                    co_await _showEffects(effects, false);
+                    if (!self)
+                        co_return result;
                 }
             }
             Q_EMIT changed();
@@ -677,15 +684,83 @@ void StoreEngine::_applyUpdateRule(const QString& cacheKey, Json& records, std::
         (*rule)(records, position);
 }
 
-void StoreEngine::_showEffects(const Json& effects, bool pending) {
+namespace {
+
+// Below this many rows in each of its lists a view is copied at once; a view holding a longer
+// list (an income page's whole school of receipts) is copied on the tree thread.
+constexpr std::size_t kViewCopiedOnWorkerFrom = 2000;
+
+// Lets go of a copy that was not kept, freeing it off this thread.
+void dropCopy(Json& copy) {
+    JsonPtr dropped = std::make_shared<const Json>(std::move(copy));
+    releaseOffThread(dropped);
+}
+
+bool holdsLongList(const Json& view) {
+    for (const auto& [name, member] : view.items())
+        if (member.is_array() && member.size() >= kViewCopiedOnWorkerFrom)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<void> StoreEngine::_showEffects(Json effects, bool pending) {
+    QPointer<StoreEngine> self(this);
     for (const QString& key : ChangeEffects::keys(effects)) {
-        const JsonPtr value = cached(key);
+        JsonPtr value = cached(key);
         if (!value)
             continue;
-        Json changed = *value;
-        if (!ChangeEffects::apply(changed, effects, key, pending))
+        StoreResult written;
+        if (value->is_array()) {
+            // Only records of a list are changed, never the list as a view.
+            if (!ChangeEffects::namesRecords(effects, key))
+                continue;
+            // Copied off this thread when big, and only the records the effects name are changed,
+            // so that its holders remake those records only.
+            // The list it replaces is let go off this thread (this may be its last holder then).
+            releaseOffThread(value);
+            ListCopy copy = co_await _copyOfList(key);
+            if (!self)
+                co_return;
+            std::vector<std::size_t> touched;
+            if (!ChangeEffects::apply(copy.records, effects, key, pending, &touched)) {
+                dropCopy(copy.records);
+                continue;
+            }
+            written = _writeReplacing(key, std::move(copy.records), copy.source, std::move(touched), false);
+        } else if (value->is_object()) {
+            // A view: a copy of it changed, made off this thread when it holds a long list.
+            Json changed;
+            while (value && value->is_object() && holdsLongList(*value)) {
+                // A named future: a temporary holding a pointer inside a co_await is not safe here.
+                QFuture<std::shared_ptr<Json>> work =
+                    onTreeThread([value] { return std::make_shared<Json>(*value); });
+                const std::shared_ptr<Json> copy = co_await work;
+                if (!self)
+                    co_return;
+                if (cached(key) == value) {
+                    changed = std::move(*copy);
+                    break;
+                }
+                dropCopy(*copy);
+                releaseOffThread(value);
+                value = cached(key);
+            }
+            if (!value || !value->is_object())
+                continue;
+            if (changed.is_null())
+                changed = *value;
+            if (!ChangeEffects::apply(changed, effects, key, pending)) {
+                dropCopy(changed);
+                continue;
+            }
+            written = write(key, std::move(changed));
+            releaseOffThread(value);
+        } else {
             continue;
-        if (const StoreResult written = write(key, std::move(changed)); !written.ok())
+        }
+        if (!written.ok())
             qDebug().noquote() << QStringLiteral("The change could not be shown on this computer: ") +
                                       written.message;
     }
@@ -726,13 +801,18 @@ QCoro::Task<StoreEngine::ListCopy> StoreEngine::_copyOfList(QString key) {
 
 StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
                                          const std::weak_ptr<const Json>& source, std::size_t replaced) {
+    return _writeReplacing(cacheKey, std::move(records), source, {replaced}, _updateRules.contains(cacheKey));
+}
+
+StoreResult StoreEngine::_writeReplacing(const QString& cacheKey, Json records,
+                                         const std::weak_ptr<const Json>& source,
+                                         std::vector<std::size_t> replaced, bool ruleRan) {
     JsonPtr before = list(cacheKey);
-    const bool fromSource =
-        source.lock() == before && before->size() == records.size() && !_updateRules.contains(cacheKey);
+    const bool fromSource = source.lock() == before && before->size() == records.size() && !ruleRan;
     auto next = std::make_shared<const Json>(std::move(records));
-    // Noted before the write, so that the cache box finds it and writes only the changed record.
+    // Noted before the write, so that the cache box finds it and writes only the changed records.
     if (fromSource)
-        ListChanges::note(before, next, {replaced});
+        ListChanges::note(before, next, std::move(replaced));
     StoreResult written =
         _syncService.setCached(cacheKey, std::move(next)) ? StoreResult::done() : storageRefusal();
     releaseOffThread(before);
@@ -832,6 +912,8 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
             result = co_await _foldIntoQueuedCreation(cacheKey, std::move(records),
                                                       static_cast<std::size_t>(position), std::move(payload),
                                                       secretFields);
+            if (self && result.ok())
+                co_await _showEffects(effects, true);
         } else if (refs == LocalRefs::refuse) {
             result = StoreResult::refused(notOnServerYetText);
         } else {
@@ -891,14 +973,19 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
                     }
                 }
                 // Shown while it waits; once the server has it, as made.
-                if (result.ok() && !result.answerUnread)
-                    _showEffects(effects, result.isQueued());
+                if (result.ok() && !result.answerUnread) {
+                    co_await _showEffects(effects, result.isQueued());
+                    if (!self)
+                        co_return result;
+                }
                 Q_EMIT changed();
             }
         }
     } catch (const std::exception& e) {
         result = StoreResult::refused(failureText(e));
     }
+    if (!self)
+        co_return result;
     note(result);
     Q_EMIT changed();
     co_return result;
@@ -1019,6 +1106,10 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
                 putBack();
                 co_return refuse(reason);
             }
+            // What the creation did beside its record is taken back.
+            co_await _showEffects(effects, false);
+            if (!self)
+                co_return StoreResult::done();
             Q_EMIT changed();
             co_return StoreResult::done();
         }
@@ -1042,8 +1133,11 @@ QCoro::Task<StoreResult> StoreEngine::genericDelete(QString cacheKey, QString de
         if (result.isDone())
             triggerModuleRefresh(cacheKey);
         // Shown while it waits; once the server has it, as made.
-        if (result.ok() && !result.answerUnread)
-            _showEffects(effects, result.isQueued());
+        if (result.ok() && !result.answerUnread) {
+            co_await _showEffects(effects, result.isQueued());
+            if (!self)
+                co_return result;
+        }
         note(result);
         Q_EMIT changed();
     } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The one protocol every store operation goes through. It reads and writes the cached lists,
 // creates, updates and deletes with the optimistic cache change and its undo, sends every change
@@ -98,11 +99,12 @@ public:
 
     // ---- What a change does beyond its own record ----
     // Every change may be given `effects` (a list of ChangeEffects): they travel with its queued
-    // entry, are shown in the cache once the change is accepted or queued, and on every fetched
-    // value they name while it waits. `derived` (a list, see derivedMember) names body members made from a
-    // record created here, which take the server's value once that creation is answered. The body member
-    // `member` when its text is made from a local id (such as "ADM-loc_17", not the bare id): it takes the
-    // value under `from` of the record the server answers for that id.
+    // entry, are shown in the cache once the change is accepted or queued (a delete that withdraws a
+    // queued creation shows them as accepted), and on every fetched value they name while it waits.
+    // `derived` (a list, see derivedMember) names body members made from a record created here, which
+    // take the server's value once that creation is answered. The body member `member` when its text
+    // is made from a local id (such as "ADM-loc_17", not the bare id): it takes the value under `from`
+    // of the record the server answers for that id.
     static Json derivedMember(const Json& payload, const char* member, const char* from);
 
     // ---- Changes of cached lists ----
@@ -232,6 +234,11 @@ private:
     // are told that only that record changed (ListChanges).
     StoreResult _writeReplacing(const QString& cacheKey, Json records,
                                 const std::weak_ptr<const Json>& source, std::size_t replaced);
+    // The same with the records at `replaced` changed; `ruleRan` when a module rule may have
+    // changed others.
+    StoreResult _writeReplacing(const QString& cacheKey, Json records,
+                                const std::weak_ptr<const Json>& source, std::vector<std::size_t> replaced,
+                                bool ruleRan);
     // Puts the record with `id` back as `original` was (removes it when `original` is null) into the
     // list as it stands now; the refusal of a change that was shown in the cache before it failed.
     QCoro::Task<void> _putBack(QString cacheKey, Json id, Json original);
@@ -265,8 +272,10 @@ private:
                                     const QStringList& secretFields, const std::weak_ptr<const Json>& source,
                                     std::size_t position);
     void _applyUpdateRule(const QString& cacheKey, Json& records, std::size_t position) const;
-    // Shows `effects` in the cached values they name; `pending` while their change waits.
-    void _showEffects(const Json& effects, bool pending);
+    // Shows `effects` in the cached values they name; `pending` while their change waits. A list
+    // is copied off the UI thread (ListCopy) and only the records the effects name are changed and
+    // noted (ListChanges), so that a whole school's list costs the UI thread no copy.
+    QCoro::Task<void> _showEffects(Json effects, bool pending);
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
                                                      Json payload, QStringList secretFields);
 

@@ -67,6 +67,12 @@ Json dayMarks(const Json& classId, const Json& sectionId, const QString& date, c
     return effects;
 }
 
+// The dashboard's count of students, one more or one less.
+Json studentCountEffect(int step) {
+    return Json::array({ChangeEffects::addOnView(CacheKeys::dashboardStats, QStringLiteral("metrics"),
+                                                 Json{{"total_students", step}})});
+}
+
 // Keeps a day view in the cache; a failure only leaves the older copy there.
 void keepDay(const QString& key, Json day) {
     if (const StoreResult kept = StoreEngine::keep(key, std::move(day)); !kept.ok())
@@ -96,7 +102,7 @@ QCoro::Task<StoreResult> StudentsStore::admitStudent(Json payload) {
                StoreEngine::fieldText(payload, {"last_name"}, {});
     const QString text = QStringLiteral("Admitted student: ") + name.trimmed();
     return _engine.genericCreate(CacheKeys::studentsList, text, QStringLiteral("/students/admit"),
-                                 std::move(payload));
+                                 std::move(payload), QStringList(), studentCountEffect(+1));
 }
 
 QCoro::Task<StoreResult> StudentsStore::updateStudent(int index, Json payload) {
@@ -114,9 +120,9 @@ QCoro::Task<StoreResult> StudentsStore::deleteStudent(int index) {
     if (const JsonPtr list = students(); index >= 0 && static_cast<std::size_t>(index) < list->size())
         id = Record::value((*list)[static_cast<std::size_t>(index)], "id");
     QPointer<StoreEngine> self = _engine.guard();
-    StoreResult result = co_await _engine.genericDelete(CacheKeys::studentsList,
-                                                        QStringLiteral("Archived/deleted student record"),
-                                                        QStringLiteral("/students"), index);
+    StoreResult result = co_await _engine.genericDelete(
+        CacheKeys::studentsList, QStringLiteral("Archived/deleted student record"),
+        QStringLiteral("/students"), index, studentCountEffect(-1));
     if (!self || result.isRefused() || Record::id(id).isEmpty())
         co_return result;
     _leave([&id](RosterDepartures& departures) { departures.deleted(id); }, {Record::id(id)}, QString());

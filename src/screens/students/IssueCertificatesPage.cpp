@@ -163,13 +163,16 @@ void IssueCertificatesPage::_buildTable() {
     columns.push_back(
         RecordActions::columnOf(240, Qt::AlignRight | Qt::AlignVCenter, [this](const Json& record, int) {
             std::vector<AppCellItem> buttons;
-            buttons.push_back(AppCellItem::button(
-                QStringLiteral("Issue TC"), QStringLiteral("upload"), QColor(AppColors::amber600),
-                AppCellItem::ButtonStyle::Outlined,
-                [this, record] {
-                    CertificateDialogs::showIssue(this, store(), record, CertificateIssue::transferType());
-                },
-                QStringLiteral("issueTc")));
+            // A transfer that waits to be sent is not issued a second time.
+            if (!CertificateIssue::transferWaits(record))
+                buttons.push_back(AppCellItem::button(
+                    QStringLiteral("Issue TC"), QStringLiteral("upload"), QColor(AppColors::amber600),
+                    AppCellItem::ButtonStyle::Outlined,
+                    [this, record] {
+                        CertificateDialogs::showIssue(this, store(), record,
+                                                      CertificateIssue::transferType());
+                    },
+                    QStringLiteral("issueTc")));
             buttons.push_back(AppCellItem::button(
                 QStringLiteral("Issue CC"), QStringLiteral("verified"), QColor(AppColors::green600),
                 AppCellItem::ButtonStyle::Outlined,
