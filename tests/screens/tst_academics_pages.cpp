@@ -295,7 +295,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.dialog("addSubject"));
         QCOMPARE(bodyOf(f.server(), "POST", "/academics/subjects"),
                  QByteArray(R"({"subject_name":"Maths","name":"Maths","subject_code":"MATH101","class_id":7,)"
-                            R"("type":"Major","format":"Theory","full_marks":80.0,"passing_marks":33.0,)"
+                            R"("type":"Major","format":"Theory","full_marks":80,"passing_marks":33,)"
                             R"("staff_id":3,"status":"Active"})"));
         QTRY_COMPARE(page<SubjectsPage>()->table()->rowCount(), 1);
         QVERIFY(cellText(page<SubjectsPage>()->table(), 0, 7).contains("alex"));
@@ -376,7 +376,7 @@ private Q_SLOTS:
             << QStringList{"subjectTypeField#1", "subjectFormatField#2", "subjectPassingMarksField=40"}
             << "PUT /academics/subjects/12"
             << QByteArray(R"({"id":12,"subject_name":"Geography","name":"Geography","subject_code":"GEO",)"
-                          R"("class_id":7,"type":"Minor","format":"Both","passing_marks":40.0})")
+                          R"("class_id":7,"type":"Minor","format":"Both","passing_marks":40})")
             << "Subject \"Geography\" updated successfully!";
         // Fields the user did not touch send the record's own values, and nothing for what it lacks.
         QTest::newRow("class edit keeps a missing sort order out")

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -244,6 +245,21 @@ private Q_SLOTS:
         QCOMPARE(f.toast(), QStringLiteral("Fee type updated successfully!"));
     }
 
+    // An Inactive fee type opens as Inactive and an untouched save sends it back so.
+    void editFeeTypeKeepsInactive() {
+        f.seed("types", feeTypes(false));
+        QVERIFY(f.open("types"));
+        clickNamed(typesPage(f)->table(), 1, 4, "edit");
+        AppModalDialog* d = f.dialog("editFeeType");
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QComboBox*>("feeTypeStatusField")->currentText(), QStringLiteral("Inactive"));
+        f.server().clear();
+        confirm(d);
+        QTRY_VERIFY(!f.dialog("editFeeType"));
+        QCOMPARE(bodyOf(f.server(), "PUT", "/fees/types/2"),
+                 QByteArray(R"({"id":2,"name":"Lab","code":"","description":"","status":"Inactive"})"));
+    }
+
     void deleteFeeTypeRefusedShowsTheServersMessage() {
         f.seed("types", feeTypes(false));
         QVERIFY(f.open("types"));
@@ -401,7 +417,7 @@ private Q_SLOTS:
         clickNamed(table, 0, 11, "View Receipt");
         AppModalDialog* d = f.dialog("feeReceipt");
         QVERIFY(d);
-        QCOMPARE(d->findChild<QLabel*>("receiptTotalAmount")->text(), QStringLiteral("₹600.0"));
+        QCOMPARE(d->findChild<QLabel*>("receiptTotalAmount")->text(), QStringLiteral("₹600"));
         QCOMPARE(d->findChild<QLabel*>("receiptValue3")->text(), QStringLiteral("Partial"));
         QCOMPARE(d->findChild<QLabel*>("receiptValue4")->text(),
                  AppDateUtils::formatDateTime(QStringLiteral("2026-03-04T09:15:00"), QStringLiteral("—")));
@@ -577,7 +593,7 @@ private Q_SLOTS:
         QCOMPARE(sent["student_name"], Json("Asha Rao"));
         QCOMPARE(sent["balance_amount"].get<double>(), 950.0);
         QVERIFY(sent["receipt_number"].get<std::string>().rfind("REC-", 0) == 0);
-        QCOMPARE(f.toast(), QStringLiteral("Fee payment of ₹4000.0 recorded successfully!"));
+        QCOMPARE(f.toast(), QStringLiteral("Fee payment of ₹4000 recorded successfully!"));
     }
 
     // The server goes away mid-session: the fee collected meanwhile is queued, and its receipt says
@@ -711,7 +727,7 @@ private Q_SLOTS:
         QCOMPARE(cellText(table, 0, 3), QStringLiteral("₹600"));
         QCOMPARE(cellText(table, 0, 5), QStringLiteral("1st of month"));
         QCOMPARE(cellText(table, 1, 3), QStringLiteral("₹1000"));
-        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹12000.0"));
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹12000"));
         typeInto(table->searchBox(), "exf");
         QTRY_COMPARE(table->rowCount(), 1);
         QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
@@ -730,7 +746,7 @@ private Q_SLOTS:
                                   << "-₹2500.00"
                                   << "-₹2500.00";
         QTest::newRow("zero") << QByteArray("0") << "₹0"
-                              << "₹0.0"
+                              << "₹0"
                               << "₹0.00"
                               << "₹0";
         QTest::newRow("0.125") << QByteArray("0.125") << "₹0"
@@ -741,6 +757,11 @@ private Q_SLOTS:
                                << "₹123456789012.5"
                                << "₹123456789012.50"
                                << "₹123456789012.5";
+        // Whole amounts are shown whole whatever the server's number type.
+        QTest::newRow("whole real") << QByteArray("12000.0") << "₹1000"
+                                    << "₹12000"
+                                    << "₹12000.00"
+                                    << "₹12000";
         QTest::newRow("NaN") << QByteArray(R"("NaN")") << "—"
                              << "—"
                              << "—"

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(labelText(w, "financeFigureDetail3_0"), QStringLiteral("2 accounts"));
         QCOMPARE(labelText(w, "financeIncomeDistributionRow0Percent"), QStringLiteral("60%"));
         QCOMPARE(labelText(w, "financeIncomeDistributionRow1Name"), QStringLiteral("Category"));
-        QCOMPARE(labelText(w, "financeIncomeDistributionRow1Percent"), QStringLiteral("40.0%"));
+        QCOMPARE(labelText(w, "financeIncomeDistributionRow1Percent"), QStringLiteral("40%"));
         QCOMPARE(labelText(w, "financeExpenseDistributionEmpty"),
                  QStringLiteral("No transactions recorded for this period."));
         auto* donut = f.find<FinanceDonutChart>("financeIncomeDistributionChart");
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(lines[3], QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
         QCOMPARE(lines[10], QStringLiteral("   TOTAL REVENUE:              ₹1,50,000.00"));
         QCOMPARE(lines[19], QStringLiteral("   - Net Profit / Surplus:     -₹1,234.50"));
-        QCOMPARE(lines[20], QStringLiteral("   - Profit Margin:            25.0%"));
+        QCOMPARE(lines[20], QStringLiteral("   - Profit Margin:            25%"));
         QCOMPARE(dialog->subtitleLabel()->text(), QStringLiteral("Period: 01 Apr 2026 to 31 Mar 2027"));
         // Copy Summary notifies and leaves the dialog and the clipboard as they are.
         QGuiApplication::clipboard()->setText(QStringLiteral("other"));
@@ -784,7 +784,7 @@ private Q_SLOTS:
 
         AppModalDialog* dialog = page->showEditDialog(page->entriesTable()->record(0));
         QVERIFY(dialog);
-        QCOMPARE(dialog->findChild<QLineEdit*>("financeEntryAmount")->text(), QStringLiteral("1500.0"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("financeEntryAmount")->text(), QStringLiteral("1500"));
         confirm(dialog);
         QTRY_VERIFY(!f.dialog("editExpense"));
         QTRY_COMPARE(f.toast(), QStringLiteral("Expense transaction updated successfully."));

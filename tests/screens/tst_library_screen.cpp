@@ -1,5 +1,6 @@
 #include "core/library/LibraryRecords.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/ValueReader.h"
 #include "providers/school_data/LibraryStore.h"
 #include "screens/library/BooksPage.h"
 #include "screens/library/CategoriesPage.h"
@@ -305,6 +306,8 @@ private Q_SLOTS:
                                     << "" << QString();
         QTest::newRow("price to the paisa") << false << "bookPriceField"
                                             << "450.50" << QString();
+        QTest::newRow("price grouped the Indian way") << false << "bookPriceField"
+                                                      << "1,00,000" << QString();
     }
     void bookFormRefusesUnreadableValues() {
         QFETCH(bool, edit);
@@ -337,8 +340,11 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(!f.dialog(name));
         const Json sent = Json::parse(bodyOf(f.server(), "POST", "/library/books").toStdString());
-        QCOMPARE(sent[field == QLatin1String("bookPriceField") ? "price" : "publication_year"],
-                 Json(text.trimmed().toStdString()));
+        // The price as the one amount reader reads it (none when blank), the year as typed.
+        if (field == QLatin1String("bookPriceField"))
+            QCOMPARE(sent["price"].dump(), ValueReader::rupeesSent(text).value_or(Json()).dump());
+        else
+            QCOMPARE(sent["publication_year"], Json(text.trimmed().toStdString()));
     }
 
     // Untouched fields go back as stored: a status the dialog does not offer, a category record,

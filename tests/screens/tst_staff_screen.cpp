@@ -157,13 +157,15 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 4);
         QCOMPARE(table->countLabel(), QStringLiteral("4 Members"));
         QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-0042"));
-        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        // A member without an employee code (one added here, not yet answered) gets none invented.
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("—"));
         QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Kiran Rao")));
         QVERIFY(cellText(table, 1, 1).contains(QStringLiteral("Librarian")));
         QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Staff Member 3")));
         QVERIFY(cellText(table, 2, 1).contains(QStringLiteral("Faculty Teacher")));
         QCOMPARE(cellText(table, 0, 4), QStringLiteral("₹42000"));
-        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹25000.0"));
+        // A whole salary is shown whole whatever the server's number type (25000.0 here).
+        QCOMPARE(cellText(table, 1, 4), QStringLiteral("₹25000"));
         QCOMPARE(cellText(table, 3, 4), QStringLiteral("₹45,000"));
         // A missing salary is not invented.
         QCOMPARE(cellText(table, 2, 4), QStringLiteral("—"));
@@ -173,13 +175,13 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 2);
         QCOMPARE(table->sourceRow(0), 0);
         QCOMPARE(table->sourceRow(1), 1);
-        QCOMPARE(cellText(table, 1, 0), QStringLiteral("EMP-101"));
+        QCOMPARE(cellText(table, 1, 0), QStringLiteral("—"));
         typeInto(table->searchBox(), QStringLiteral(" "));
         QTRY_COMPARE(table->rowCount(), 4);
         typeInto(table->searchBox(), QStringLiteral("rao"));
         QTRY_COMPARE(table->rowCount(), 1);
-        // The first listed row takes the first placeholder code.
-        QCOMPARE(cellText(table, 0, 0), QStringLiteral("EMP-100"));
+        // No placeholder code by position either.
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("—"));
         // The search survives a visit to another staff page.
         f.screen->showSubpage(QStringLiteral("roles"));
         f.screen->showSubpage(QStringLiteral("directory"));
@@ -348,14 +350,14 @@ private Q_SLOTS:
                    R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
                    R"("mobile":"98765-43210","alternate_mobile":"","qualification":"B.Ed",)"
                    R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
-                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":false})");
+                   R"("salary":25000,"address":"1 Lane","status":"Active","login_access":false})");
         QTest::newRow("general staff login")
             << true
             << QByteArray(
                    R"({"name":"Aster Pell","father_husband_name":"Bastor Pell","email":"a@b.in",)"
                    R"("mobile":"98765-43210","alternate_mobile":"","qualification":"B.Ed",)"
                    R"("designation":"Senior Teacher","department":"Academics","joining_date":"2025-06-02",)"
-                   R"("salary":25000.0,"address":"1 Lane","status":"Active","login_access":true,)"
+                   R"("salary":25000,"address":"1 Lane","status":"Active","login_access":true,)"
                    R"("role":"Staff","password":" pass word "})");
     }
     void registerBody() {
@@ -508,7 +510,7 @@ private Q_SLOTS:
         AppErpTable* table = page->table();
         QTRY_COMPARE(table->rowCount(), 4);
         QCOMPARE(table->countLabel(), QStringLiteral("4 Faculty"));
-        QCOMPARE(cellText(table, 2, 0), QStringLiteral("EMP-102"));
+        QCOMPARE(cellText(table, 2, 0), QStringLiteral("—"));
         QCOMPARE(cellText(table, 2, 1), QStringLiteral("Faculty Member 3"));
         QCOMPARE(cellText(table, 0, 2), QStringLiteral("Teacher"));
         QCOMPARE(cellText(table, 1, 2), QStringLiteral("Librarian"));
@@ -902,7 +904,7 @@ private Q_SLOTS:
         QCOMPARE(page->payrollCard()->value(), QStringLiteral("₹1.05L"));
         QCOMPARE(cellText(page->table(), 0, 5), QStringLiteral("₹105000.00"));
         QCOMPARE(cellText(page->table(), 2, 2), QStringLiteral("–"));
-        QCOMPARE(cellText(page->table(), 2, 0), QStringLiteral("EMP-102"));
+        QCOMPARE(cellText(page->table(), 2, 0), QStringLiteral("—"));
         QTest::mouseClick(f.find<QPushButton>("salaryProcessPayroll"), Qt::LeftButton);
         QCOMPARE(f.toast(), StaffSalaryPage::notAvailableText());
         QVERIFY(changesSent(f.server()).isEmpty());
@@ -915,9 +917,8 @@ private Q_SLOTS:
                  QStringLiteral(R"("E1","Asha ""A""","","",%1,%2,100000.00,10000.00,5000.00,105000.00,"","")")
                      .arg(today.month())
                      .arg(today.year()));
-        QCOMPARE(
-            lines[2],
-            QStringLiteral(R"("EMP-102","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
+        QCOMPARE(lines[2],
+                 QStringLiteral(R"("","","","",%1,%2,,,,,"","")").arg(today.month()).arg(today.year()));
     }
 
     // The pending cards, the four tiles and each row's "Set Structure" are there and say that the
@@ -1026,7 +1027,8 @@ private Q_SLOTS:
         QCOMPARE(sample[1]["alternate_mobile"], Json(""));
         QCOMPARE(sample[1]["address"], Json("45 Park Street, Mumbai"));
         QCOMPARE(sample[1]["qualification"], Json("M.A., B.Ed"));
-        QCOMPARE(sample[0]["salary"], Json(35000.0));
+        // A whole salary goes out whole, so an unchanged import rewrites nothing (85000, not 85000.0).
+        QCOMPARE(sample[0]["salary"].dump(), std::string("35000"));
         QCOMPARE(keysOf(sample[0]), QStringList({"name", "father_husband_name", "mobile", "alternate_mobile",
                                                  "email", "address", "designation", "department",
                                                  "joining_date", "salary", "qualification", "status"}));
@@ -1040,7 +1042,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0]["email"], Json("name@b.in"));
         QCOMPARE(rows[0]["designation"], Json("Teacher"));
         QCOMPARE(rows[0]["department"], Json("Academics"));
-        QCOMPARE(rows[0]["salary"], Json(0.0));
+        QCOMPARE(rows[0]["salary"].dump(), std::string("0"));
         QCOMPARE(rows[0]["status"], Json("Active"));
         QCOMPARE(rows[1]["salary"], Json(35000.5));
         QCOMPARE(CsvImportTable::skippedText(read.skipped),
@@ -1199,11 +1201,11 @@ private Q_SLOTS:
         const QByteArray expected =
             R"({"staff":[{"name":"Hosvar Drusk","father_husband_name":"Tormik Drusk","mobile":"9876543210",)"
             R"("alternate_mobile":"9876543211","email":"hosvar.drusk@example.org","address":"123 MG Road, Delhi",)"
-            R"("designation":"Teacher","department":"Academics","joining_date":"2024-04-01","salary":35000.0,)"
+            R"("designation":"Teacher","department":"Academics","joining_date":"2024-04-01","salary":35000,)"
             R"("qualification":"B.Ed","status":"Active"},{"name":"Nerys Varlo","father_husband_name":"Ulvan Varlo",)"
             R"("mobile":"9988776655","email":"nerys.varlo@example.org",)"
             R"("address":"45 Park Street, Mumbai","designation":"Principal","department":"Administration",)"
-            R"("joining_date":"2023-06-01","salary":75000.0,"qualification":"M.A., B.Ed","status":"Active"}],)"
+            R"("joining_date":"2023-06-01","salary":75000,"qualification":"M.A., B.Ed","status":"Active"}],)"
             R"("update_existing":true})";
         QString semicolons = StaffCsv::staffSample();
         semicolons.replace(QStringLiteral(","), QStringLiteral(";"))

@@ -824,7 +824,7 @@ private Q_SLOTS:
         Json first = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
         confirm(d);
         QTRY_VERIFY(!f.dialog("collectStudentFee"));
-        QCOMPARE(f.toast(), QStringLiteral("Payment of ₹1500.0 recorded for Eskil Torvan via UPI / QR!"));
+        QCOMPARE(f.toast(), QStringLiteral("Payment of ₹1500 recorded for Eskil Torvan via UPI / QR!"));
         Json second = Json::parse(bodyOf(f.server(), "POST", "/fees/collect").toStdString());
         QVERIFY(first["receipt_number"] != second["receipt_number"]);
         second.erase("receipt_number");

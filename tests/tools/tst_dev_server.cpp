@@ -483,6 +483,40 @@ private Q_SLOTS:
         importUpdatesTheHeldStructure(row, created.body["data"]["id"], Json(950));
     }
 
+    // A renamed fee type's structures take its new name, so that an export read back names a fee
+    // type the school holds; a row naming none is refused by its row, never held without one.
+    void feeTypeRenameReachesItsStructures() {
+        const auto structuresOf = [this](const Json& typeId) {
+            std::vector<Json> held;
+            const Answer listed = send("GET", "/fees/structures", nullptr, _staffToken);
+            for (const Json& s : listed.body["data"])
+                if (s["fee_type_id"] == typeId)
+                    held.push_back(s);
+            return held;
+        };
+        QVERIFY(!structuresOf(Json(2)).empty());
+        QCOMPARE(send("PUT", "/fees/types/2", Json{{"name", "Enrolment Fee"}}, _staffToken).status, 200);
+        for (const Json& s : structuresOf(Json(2))) {
+            QCOMPARE(s["fee_type_name"], Json("Enrolment Fee"));
+            if (s["fee_type"].is_object())
+                QCOMPARE(s["fee_type"]["name"], Json("Enrolment Fee"));
+        }
+        const std::size_t before = send("GET", "/fees/structures", nullptr, _staffToken).body["data"].size();
+        const Answer old = send(
+            "POST", "/fees/structures/import",
+            Json{{"structures",
+                  Json::array({Json{{"class", "Class 1"}, {"fee_type", "Admission Fee"}, {"amount", 5000}}})},
+                 {"update_existing", true}},
+            _staffToken);
+        QCOMPARE(old.status, 200);
+        QCOMPARE(old.body["data"]["skipped_count"], Json(1));
+        QCOMPARE(old.body["data"]["errors"][0], Json("Row 1: there is no fee type named \"Admission Fee\""));
+        QCOMPARE(send("GET", "/fees/structures", nullptr, _staffToken).body["data"].size(), before);
+        QCOMPARE(send("PUT", "/fees/types/2", Json{{"name", "Admission Fee"}}, _staffToken).status, 200);
+        for (const Json& s : structuresOf(Json(2)))
+            QCOMPARE(s["fee_type_name"], Json("Admission Fee"));
+    }
+
     void repeatedIdempotencyKeyCreatesOnce() {
         const std::size_t before = send("GET", "/fees/types", nullptr, _staffToken).body["data"].size();
         const Json body{{"name", "Smart Class Fee"}, {"status", "Active"}};
@@ -905,9 +939,9 @@ private Q_SLOTS:
             << QByteArray("session_start_month") << QByteArray("6");
         QTest::newRow("fee structure fine flag held as a flag")
             << "/fees/structures" << QByteArray("structures")
-            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Exam Fee",)"
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Examination Fee",)"
                           R"("amount":100.0,"fine_applicable":false})")
-            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Exam Fee",)"
+            << QByteArray(R"({"class":"Class 19","section":"All Sections","fee_type":"Examination Fee",)"
                           R"("amount":120.0,"fine_applicable":"No"})")
             << QByteArray("fine_applicable") << QByteArray("false");
         QTest::newRow("staff matched by mobile digits keeps its form")

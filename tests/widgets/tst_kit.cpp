@@ -747,6 +747,37 @@ private Q_SLOTS:
         QVERIFY(!combo.userPicked());
     }
 
+    // A status drop-down opens on the stored status; the shown one stands only where none is stored.
+    void jsonComboStatusOpensOnStored_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("inactive kept") << R"("Inactive")"
+                                       << "Active"
+                                       << R"("Inactive")" << 2;
+        QTest::newRow("active kept") << R"("Active")"
+                                     << "Inactive"
+                                     << R"("Active")" << 2;
+        QTest::newRow("none stored") << "null"
+                                     << "Active"
+                                     << R"("Active")" << 2;
+        QTest::newRow("other word kept as stored") << R"("inactive")"
+                                                   << "Active"
+                                                   << R"("inactive")" << 3;
+    }
+    void jsonComboStatusOpensOnStored() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        QFETCH(int, entries);
+        JsonComboBox combo;
+        combo.fillStatus(Json::parse(stored.toStdString()), shown);
+        QCOMPARE(QString::fromStdString(combo.currentValue().dump()), expected);
+        QCOMPARE(combo.count(), entries);
+        QVERIFY(!combo.userPicked());
+    }
+
     // The date field's picker starts at its date (today without one) and offers its range, counted
     // from the day it opens for a range ahead; a confirmed day is reported as picked even when it is
     // the same one, and as changed only when it differs.

@@ -151,13 +151,18 @@ ApiReply DevSchoolApi::_importFeeStructures(const Call& call) {
             error = "the class, the fee type and an amount above 0 are required";
             return {};
         }
-        const Json schoolClass = _classNamed(className);
+        // A structure always holds its fee type: a name the school does not hold refuses the row.
         const Json* type =
             _find(kFeeTypes, [&](const Json& t) { return sameText(text(member(t, "name")), feeType); });
+        if (!type) {
+            error = "there is no fee type named \"" + feeType + "\"";
+            return {};
+        }
+        const Json schoolClass = _classNamed(className);
         return {Json{{"class_id", member(schoolClass, "id")},
                      {"class_name", member(schoolClass, "class_name")},
                      {"section_name", rowText(row, "section", "All Sections")},
-                     {"fee_type_id", type ? member(*type, "id") : Json(nullptr)},
+                     {"fee_type_id", member(*type, "id")},
                      {"fee_type_name", feeType},
                      {"duration_name", rowText(row, "duration", "Monthly")},
                      {"amount", member(row, "amount")},

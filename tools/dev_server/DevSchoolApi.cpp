@@ -311,11 +311,36 @@ ApiReply DevSchoolApi::_updateRecord(const Call& call) {
         return notFound();
     if (!call.body.is_object())
         return fail(422, "The given data was invalid.");
+    const Json was = *record;
     for (const auto& [key, value] : call.body.items())
         if (key != "id")
             (*record)[key] = value;
     (*record)["updated_at"] = nowText();
+    if (call.args[0] == "/fees/types")
+        _renameFeeType(was, *record);
     return ok(*record, 200, "Updated successfully");
+}
+
+void DevSchoolApi::_renameFeeType(const Json& was, const Json& now) {
+    const std::string oldName = trimmed(member(was, "name"));
+    const std::string newName = trimmed(member(now, "name"));
+    if (newName.empty() || oldName == newName)
+        return;
+    const std::string id = text(member(now, "id"));
+    for (Json& structure : _list("/fees/structures")) {
+        if (!structure.is_object() || text(member(structure, "fee_type_id")) != id)
+            continue;
+        structure["fee_type_name"] = newName;
+        if (const auto type = structure.find("fee_type"); type != structure.end()) {
+            if (type->is_object())
+                (*type)["name"] = newName;
+            else if (type->is_string())
+                *type = newName;
+        }
+        // A structure named after its fee type follows it.
+        if (sameText(trimmed(member(structure, "name")), oldName))
+            structure["name"] = newName;
+    }
 }
 
 ApiReply DevSchoolApi::_deleteRecord(const Call& call) {

@@ -100,6 +100,8 @@ private:
     ApiReply _readRecord(const Call& call);
     ApiReply _updateRecord(const Call& call);
     ApiReply _deleteRecord(const Call& call);
+    // The structures that hold a renamed fee type take its new name (the name they are imported by).
+    void _renameFeeType(const Json& was, const Json& now);
 
     // Dashboard
     ApiReply _dashboardStats(const Call& call);

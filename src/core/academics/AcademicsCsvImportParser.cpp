@@ -73,8 +73,8 @@ const QString kStatusReason =
     CsvImportTable::choiceReason(QStringLiteral("Status"), CsvImportTable::statuses());
 
 // A marks cell: a decimal number of 0 or more when the cell holds one (refused otherwise, with
-// the reader's reason in `problem` when it is no number); the default as a decimal when it is
-// blank, as a whole number when the line is shorter.
+// the reader's reason in `problem` when it is no number), a whole number sent whole; the default
+// when it is blank or the line is shorter.
 std::optional<Json> marks(const QStringList& cells, int position, int missing, const char* key,
                           QStringList& blank, QString& problem) {
     const auto cell = cellAt(cells, position);
@@ -84,13 +84,13 @@ std::optional<Json> marks(const QStringList& cells, int position, int missing, c
     }
     if (cell->trimmed().isEmpty()) {
         blank << QLatin1String(key);
-        return Json(static_cast<double>(missing));
+        return Json(missing);
     }
     const ValueReader::Reading<double> read = ValueReader::decimal(*cell);
     problem = read.problem;
     if (!read.ok() || *read.value < 0)
         return std::nullopt;
-    return Json(*read.value);
+    return ValueReader::sent(*read.value);
 }
 
 // A time of day as the schedule form writes it ("09:00"), from the forms a spreadsheet saves a

@@ -42,6 +42,18 @@ Json AcademicsFormBodies::classBody(const ClassValues& v, const Json& record, co
     return payload;
 }
 
+ValueReader::RangeProblems AcademicsFormBodies::sessionDateProblems(const SessionValues& v) {
+    ValueReader::RangeProblems p = ValueReader::dateRangeProblems(
+        v.start, v.end, QStringLiteral("Start Date"), QStringLiteral("End Date"),
+        QStringLiteral("End date cannot be before the start date"));
+    // A stored date left untouched goes back as stored; the order is still checked when both read.
+    if (!v.startTouched)
+        p.start.clear();
+    if (!v.endTouched && !ValueReader::date(v.end).ok())
+        p.end.clear();
+    return p;
+}
+
 Json AcademicsFormBodies::newSession(const SessionValues& v) {
     Json payload = Json::object();
     payload["name"] = toStd(v.name.trimmed());
@@ -75,8 +87,10 @@ Json AcademicsFormBodies::subjectBody(const SubjectValues& v, const Json& record
     payload["class_id"] = v.classId;
     putEdited(payload, record, "type", v.type, v.typeTouched);
     putEdited(payload, record, "format", v.format, v.formatTouched);
-    putEdited(payload, record, "full_marks", number(v.fullMarks).value_or(100.0), v.fullMarksTouched);
-    putEdited(payload, record, "passing_marks", number(v.passingMarks).value_or(33.0), v.passingMarksTouched);
+    putEdited(payload, record, "full_marks", ValueReader::sent(number(v.fullMarks).value_or(100)),
+              v.fullMarksTouched);
+    putEdited(payload, record, "passing_marks", ValueReader::sent(number(v.passingMarks).value_or(33)),
+              v.passingMarksTouched);
     putEdited(payload, record, "staff_id", v.staffId, v.staffTouched);
     putEdited(payload, record, "status", v.status, v.statusTouched);
     return payload;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/ValueReader.h"
 
 #include <QString>
 
@@ -71,6 +72,11 @@ public:
     // An edit: "id" (when the record has one), "name", "start_date", "end_date", "status" ("Active"
     // for the default session), "is_current_session".
     static Json editedSession(const SessionValues& values, const Json& record, const Json& id);
+
+    // The checks of a session's dates: each a real date as ValueReader::dateProblem reads it (a date
+    // an edit left as it opened is not read again), the end not before the start. Blank dates pass
+    // (required is the form's rule).
+    static ValueReader::RangeProblems sessionDateProblems(const SessionValues& values);
 
     // A sort order typed as a whole number ("7", "7.0"); 0 otherwise.
     static qint64 sortOrderOf(const QString& text);

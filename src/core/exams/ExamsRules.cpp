@@ -530,10 +530,10 @@ Json scheduleRow(const Json& subjectId, const ScheduleFields& f) {
     row["end_time"] = textOrNull(f.endTime);
     row["room_number"] = textOrNull(f.room);
     const double full = decimal(f.fullMarks).value_or(100.0);
-    row["full_marks"] = full;
-    row["passing_marks"] = decimal(f.passingMarks).value_or(33.0);
-    row["theory_max_marks"] = decimal(f.theoryMax).value_or(full);
-    row["practical_max_marks"] = decimal(f.practicalMax).value_or(0.0);
+    row["full_marks"] = ValueReader::sent(full);
+    row["passing_marks"] = ValueReader::sent(decimal(f.passingMarks).value_or(33));
+    row["theory_max_marks"] = ValueReader::sent(decimal(f.theoryMax).value_or(full));
+    row["practical_max_marks"] = ValueReader::sent(decimal(f.practicalMax).value_or(0));
     return row;
 }
 

@@ -88,6 +88,8 @@ FeeStructureForm::CreateErrors FeeStructureForm::validateCreate(const CreateValu
         const auto day = FeeFields::wholeNumber(v.dueDay);
         if (!day || *day < 1 || *day > 28)
             e.dueDay = QStringLiteral("Due day must be between 1 and 28");
+    } else {
+        e.dueDate = ValueReader::dateProblem(v.dueDate, QStringLiteral("Due Date"));
     }
     if (v.fine) {
         e.fineAmount = fineProblem(v.fineAmount);
@@ -106,10 +108,10 @@ Json FeeStructureForm::createPayload(const CreateValues& v, const QDate& today) 
     body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
     body["installment_type"] = v.frequency.toStdString();
     body["frequency"] = v.frequency.toStdString();
-    body["amount"] = ValueReader::rupees(v.amount).value_or(0.0);
+    body["amount"] = ValueReader::rupeesSent(v.amount).value_or(Json(0));
     body["fine_applicable"] = v.fine;
     if (v.fine)
-        body["fine_amount"] = ValueReader::rupees(v.fineAmount).value_or(50.0);
+        body["fine_amount"] = ValueReader::rupeesSent(v.fineAmount).value_or(Json(50));
     else
         body["fine_amount"] = 0;
     if (isRecurring(v.frequency)) {
@@ -175,15 +177,15 @@ Json FeeStructureForm::editPayload(const Json& record, const EditValues& v) {
     body["name"] = v.feeHead.trimmed().toStdString();
     body["class_id"] = v.classId ? Json(*v.classId) : Json();
     body["section_id"] = v.sectionId ? Json(*v.sectionId) : Json();
-    body["amount"] = ValueReader::rupees(v.amount).value_or(0.0);
+    body["amount"] = ValueReader::rupeesSent(v.amount).value_or(Json(0));
     body["frequency"] = v.frequency.toStdString();
     body["installment_type"] = v.frequency.toStdString();
     if (const QString date = v.dueDate.trimmed(); !date.isEmpty())
         body["due_date"] = date.toStdString();
     body["fine_applicable"] = v.fine;
     if (v.fine) {
-        const std::optional<double> fine = ValueReader::rupees(v.fineAmount);
-        body["fine_amount"] = fine ? Json(*fine) : Record::value(record, "fine_amount");
+        const std::optional<Json> fine = ValueReader::rupeesSent(v.fineAmount);
+        body["fine_amount"] = fine ? *fine : Record::value(record, "fine_amount");
         if (body["fine_amount"].is_null())
             body["fine_amount"] = 0;
     } else {

@@ -55,10 +55,10 @@ public:
         QString fineAmount = QStringLiteral("50");
     };
     struct CreateErrors {
-        QString classId, section, feeType, duration, amount, dueDay, fineAmount;
+        QString classId, section, feeType, duration, amount, dueDay, dueDate, fineAmount;
         bool ok() const {
             return classId.isEmpty() && section.isEmpty() && feeType.isEmpty() && duration.isEmpty() &&
-                   amount.isEmpty() && dueDay.isEmpty() && fineAmount.isEmpty();
+                   amount.isEmpty() && dueDay.isEmpty() && dueDate.isEmpty() && fineAmount.isEmpty();
         }
     };
     static CreateErrors validateCreate(const CreateValues& values);

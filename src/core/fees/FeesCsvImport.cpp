@@ -5,6 +5,7 @@
 #include "core/utils/CsvImportTable.h"
 #include "core/utils/CsvReader.h"
 #include "core/utils/Paise.h"
+#include "core/utils/ValueReader.h"
 
 #include <QStringList>
 
@@ -139,7 +140,20 @@ FeesCsvImport::Result feeTypes(const QString& text, bool update) {
     return result;
 }
 
-FeesCsvImport::Result feeStructures(const QString& text, bool update) {
+// Whether `name` is one of the school's fee types, compared trimmed and without case.
+bool heldFeeType(const Json& feeTypes, const QString& name) {
+    if (!feeTypes.is_array())
+        return false;
+    const QString wanted = name.trimmed();
+    for (const Json& type : feeTypes) {
+        const QString held = FeeFields::text(type, {"name", "title"}).trimmed();
+        if (!held.isEmpty() && held.compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+FeesCsvImport::Result feeStructures(const QString& text, bool update, const Json* heldTypes) {
     FeesCsvImport::Result result;
     const Rows rows = dataRows(text, columnsOf(Kind::FeeStructures, {0, 5}));
     if (rows.wrongHeader)
@@ -155,6 +169,10 @@ FeesCsvImport::Result feeStructures(const QString& text, bool update) {
         }
         if (feeType.isEmpty()) {
             skip(QStringLiteral("Fee Type is required"));
+            continue;
+        }
+        if (heldTypes && !heldFeeType(*heldTypes, feeType)) {
+            skip(FeesCsvImport::unknownFeeTypeText(feeType));
             continue;
         }
         const auto amount = amountOf(cellAt(c, 5));
@@ -207,11 +225,11 @@ FeesCsvImport::Result feeStructures(const QString& text, bool update) {
         record["fee_type"] = feeType.toStdString();
         record["duration"] = (has(c, 3) ? cellAt(c, 3) : QStringLiteral("Monthly")).toStdString();
         record["installment_type"] = (has(c, 4) ? cellAt(c, 4) : QStringLiteral("monthly")).toStdString();
-        record["amount"] = *amount;
+        record["amount"] = ValueReader::sent(*amount);
         record["due_day"] = *dueDay;
         record["due_date"] = dueDate.isEmpty() ? Json() : Json(dueDate.toStdString());
         record["fine_applicable"] = *fineApplicable;
-        record["fine_amount"] = *fine;
+        record["fine_amount"] = ValueReader::sent(*fine);
         record["session_start_month"] = *startMonth;
         record["status"] = st->toStdString();
         keep(result, std::move(record), n,
@@ -308,14 +326,19 @@ FeesCsvImport::Result feeDurations(const QString& text, bool update) {
 
 } // namespace
 
-FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool updateExisting) {
+QString FeesCsvImport::unknownFeeTypeText(const QString& name) {
+    return QStringLiteral("Fee Type \"%1\" is not one of the school's fee types").arg(name.trimmed());
+}
+
+FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool updateExisting,
+                                          const Json* heldTypes) {
     Result result;
     switch (kind) {
     case Kind::FeeTypes:
         result = feeTypes(text, updateExisting);
         break;
     case Kind::FeeStructures:
-        result = feeStructures(text, updateExisting);
+        result = feeStructures(text, updateExisting, heldTypes);
         break;
     case Kind::FeeDurations:
         return feeDurations(text, updateExisting);
@@ -325,8 +348,8 @@ FeesCsvImport::Result FeesCsvImport::read(Kind kind, const QString& text, bool u
     return result;
 }
 
-ImportRows FeesCsvImport::rows(Kind kind, const QString& text, bool updateExisting) {
-    Result read = FeesCsvImport::read(kind, text, updateExisting);
+ImportRows FeesCsvImport::rows(Kind kind, const QString& text, bool updateExisting, const Json* heldTypes) {
+    Result read = FeesCsvImport::read(kind, text, updateExisting, heldTypes);
     // Every row skipped: the rows are told, not the text refused.
     if (read.records.empty() && !read.skipped.empty())
         read.error.clear();

@@ -35,11 +35,17 @@ public:
 
     // With `updateExisting` the members of blank cells are not sent (the server keeps what it
     // holds), apart from those that name the record (class, section, fee type). The late-fine
-    // flag is sent as the form sends it, true or false.
-    static Result read(Kind kind, const QString& text, bool updateExisting = false);
+    // flag is sent as the form sends it, true or false. With `feeTypes` (the school's fee types),
+    // a structure row whose fee type is none of them (by "name", else "title", without case) is
+    // skipped with its line rather than sent for the server to leave without one.
+    static Result read(Kind kind, const QString& text, bool updateExisting = false,
+                       const Json* feeTypes = nullptr);
     // read() as the import flow takes it: a text whose every row was skipped is no refusal of the
     // whole text but rows left out, told after "Nothing was imported.".
-    static ImportRows rows(Kind kind, const QString& text, bool updateExisting);
+    static ImportRows rows(Kind kind, const QString& text, bool updateExisting,
+                           const Json* feeTypes = nullptr);
+    // The reason a row naming a fee type the school does not hold is skipped.
+    static QString unknownFeeTypeText(const QString& name);
     // The skipped rows as the shared outcome lists them.
     static std::vector<CsvImportTable::Skipped> leftOut(const std::vector<Skipped>& skipped);
 

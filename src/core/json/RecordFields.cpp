@@ -2,6 +2,7 @@
 
 #include "core/json/Record.h"
 #include "core/utils/DisplayText.h"
+#include "core/utils/NumberFormat.h"
 
 #include <cmath>
 
@@ -18,7 +19,10 @@ QString firstFieldText(const Json& record, std::initializer_list<std::string_vie
         const auto it = record.find(std::string(key));
         if (it == record.end() || it->is_null())
             continue;
-        return it->is_string() ? convert(it->get_ref<const std::string&>()) : convert(it->dump());
+        if (it->is_string())
+            return convert(it->get_ref<const std::string&>());
+        // Numbers in their one form whatever the server's number type (25000.0 reads "25000").
+        return it->is_number() ? NumberFormat::number(*it) : convert(it->dump());
     }
     return fallback;
 }

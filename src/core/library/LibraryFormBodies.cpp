@@ -1,6 +1,7 @@
 #include "core/library/LibraryFormBodies.h"
 
 #include "core/json/RecordFields.h"
+#include "core/utils/ValueReader.h"
 
 using RecordFields::putEdited;
 
@@ -22,7 +23,8 @@ Json LibraryFormBodies::newBook(const BookValues& v) {
     p["category"] = v.category;
     p["isbn"] = trimmedText(v.isbn);
     p["publication_year"] = trimmedText(v.year);
-    p["price"] = trimmedText(v.price);
+    // The price as the one amount reader reads it ("1,00,000" is 100000); none when left blank.
+    p["price"] = ValueReader::rupeesSent(v.price).value_or(Json());
     p["total_copies"] = v.copies;
     p["available_copies"] = v.copies;
     p["rack_location"] = trimmedText(v.rack);

@@ -37,7 +37,8 @@ public:
         bool rackTouched = true;
         bool statusTouched = true;
     };
-    // A new book: every field, texts trimmed, "total_copies" and "available_copies" both `copies`.
+    // A new book: every field, texts trimmed, "total_copies" and "available_copies" both `copies`,
+    // "price" the amount read (a whole amount whole, null when blank).
     static Json newBook(const BookValues& values);
     // An edit: "id" (when not null), then the fields the edit form holds, as putEdited puts them.
     static Json editedBook(const BookValues& values, const Json& record, const Json& id);

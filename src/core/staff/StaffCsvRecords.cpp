@@ -6,6 +6,7 @@
 #include "core/utils/CsvCell.h"
 #include "core/utils/CsvWriter.h"
 #include "core/utils/Paise.h"
+#include "core/utils/ValueReader.h"
 
 using RecordFields::fieldText;
 
@@ -100,7 +101,7 @@ Import readStaff(const QString& text, bool updateExisting) {
         r["designation"] = toStd(orDefault(row.text(Designation), QStringLiteral("Teacher")));
         r["department"] = toStd(orDefault(row.text(Department), QStringLiteral("Academics")));
         r["joining_date"] = toStd(joined);
-        r["salary"] = Paise::rupees(*salary);
+        r["salary"] = ValueReader::sent(Paise::rupees(*salary));
         r["qualification"] = toStd(row.text(Qualification));
         r["status"] = toStd(*status);
         if (updateExisting) {

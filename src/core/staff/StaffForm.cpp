@@ -131,7 +131,7 @@ Json sentValue(Field field, const QString& text) {
     const QString t = text.trimmed();
     if (field == Field::Salary) {
         // Sent as read: the rupees of the whole paise the field showed.
-        return Json(ValueReader::rupees(t).value_or(25000.0));
+        return ValueReader::rupeesSent(t).value_or(Json(25000));
     }
     return Json(toStd(t));
 }

@@ -219,12 +219,9 @@ bool passes(const Json& leave, const StaffScreenState& state) {
     return passes(prepare(leave), state);
 }
 
-QString dateRangeError(const QString& from, const QString& to) {
-    const std::optional<QDateTime> start = AppDateUtils::parse(from.trimmed());
-    const std::optional<QDateTime> end = AppDateUtils::parse(to.trimmed());
-    if (start && end && end->date() < start->date())
-        return QStringLiteral("End date cannot be before the start date");
-    return {};
+ValueReader::RangeProblems dateProblems(const QString& from, const QString& to) {
+    return ValueReader::dateRangeProblems(from, to, QStringLiteral("From Date"), QStringLiteral("To Date"),
+                                          QStringLiteral("End date cannot be before the start date"));
 }
 
 QString exportCsv(const Json& leaves) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/Json.h"
+#include "core/utils/ValueReader.h"
 
 #include <QDate>
 #include <QString>
@@ -63,8 +64,9 @@ bool passes(const Json& leave, const StaffScreenState& state);
 // The search key of an application: staff name, type and reason, lower-cased.
 QString searchKey(const Json& leave);
 
-// Refusals of the apply form: empty when the field passes.
-QString dateRangeError(const QString& from, const QString& to);
+// Refusals of the apply form's dates, empty where a field passes: each a real date (the one date
+// reader, the field named), the end not before the start. Blank dates pass (required is the form's).
+ValueReader::RangeProblems dateProblems(const QString& from, const QString& to);
 
 // One line per application; unknown values are empty cells; dates "yyyy-MM-dd".
 QString exportCsv(const Json& leaves);

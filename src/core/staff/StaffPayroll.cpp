@@ -187,16 +187,14 @@ QString registerCsv(const Json& staff, int month, int year, int* lines) {
         *lines = 0;
     if (!staff.is_array())
         return csv.text();
-    int position = -1;
     for (const Json& r : staff) {
-        ++position;
         if (!counts(r))
             continue;
         if (lines)
             ++*lines;
         const std::optional<Pay> pay = payOf(r);
         const auto amount = [&pay](qint64 Pay::*part) { return pay ? decimal((*pay).*part) : QString(); };
-        csv.addFields({CsvWriter::quote(StaffRecord::code(r, position)),
+        csv.addFields({CsvWriter::quote(StaffRecord::code(r, QString())),
                        CsvWriter::quote(fieldText(r, {"name"}, QString())),
                        CsvWriter::quote(fieldText(r, {"designation"}, QString())),
                        CsvWriter::quote(fieldText(r, {"department"}, QString())), QString::number(month),

@@ -51,8 +51,8 @@ QString leaveRemaining(const Json& record) {
     return days ? NumberFormat::wholeOrReal(*days) + QStringLiteral(" Days Available") : QStringLiteral("—");
 }
 
-QString code(const Json& record, int position) {
-    return fieldText(record, {"employee_id"}, QStringLiteral("EMP-") + QString::number(position + 100));
+QString code(const Json& record, const QString& missing) {
+    return fieldText(record, {"employee_id"}, missing);
 }
 
 QString designation(const Json& record, const QString& fallback) {

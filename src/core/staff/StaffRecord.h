@@ -20,8 +20,9 @@ QString balanceName(const Json& record, int position);
 QString leaveLeft(const Json& record, const char* category);
 // "leave_balance" followed by " Days Available"; "—" when the server gives none.
 QString leaveRemaining(const Json& record);
-// "employee_id", or "EMP-" and `position` + 100.
-QString code(const Json& record, int position);
+// "employee_id", or `missing` when the record holds none (a member added here and not yet answered
+// by the server): no code is invented.
+QString code(const Json& record, const QString& missing = QStringLiteral("—"));
 // "designation", then "role", else `fallback`.
 QString designation(const Json& record, const QString& fallback);
 QString department(const Json& record);

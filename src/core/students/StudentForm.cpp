@@ -63,19 +63,29 @@ const QStringList& StudentForm::statuses() {
     return list;
 }
 
-StudentForm::Errors StudentForm::check(const Values& v, Kind kind) {
+StudentForm::Errors StudentForm::check(const Values& v, Kind kind, const Values* start) {
     Errors errors;
     const auto require = [&](Field field, const QString& text, const char* message) {
         if (blank(text))
             errors.emplace_back(field, QString::fromUtf8(message));
     };
+    const auto date = [&](Field field, const QString& text, const QString* opened, const char* message,
+                          const QString& name) {
+        if (blank(text))
+            errors.emplace_back(field, QString::fromUtf8(message));
+        else if (!opened || text != *opened)
+            if (const QString problem = ValueReader::dateProblem(text, name); !problem.isEmpty())
+                errors.emplace_back(field, problem);
+    };
     require(Field::Name, v.name, "Student Name is required");
-    require(Field::AdmissionDate, v.admissionDate, "Date is required");
+    date(Field::AdmissionDate, v.admissionDate, start ? &start->admissionDate : nullptr, "Date is required",
+         QStringLiteral("Admission Date"));
     if (v.classId.is_null())
         errors.emplace_back(Field::Class, QStringLiteral("Select Class"));
     if (v.sectionId.is_null())
         errors.emplace_back(Field::Section, QStringLiteral("Select Section"));
-    require(Field::DateOfBirth, v.dateOfBirth, "DOB is required");
+    date(Field::DateOfBirth, v.dateOfBirth, start ? &start->dateOfBirth : nullptr, "DOB is required",
+         QStringLiteral("Date of Birth"));
     require(Field::FatherName, v.fatherName, "Father's Name is required");
     require(Field::MotherName, v.motherName, "Mother's Name is required");
     if (blank(v.mobile))

@@ -83,10 +83,12 @@ public:
     static const QStringList& religions();
     static const QStringList& statuses();
 
-    // The checks run on confirm, in field order: required texts (blank fails), class and section
-    // chosen, a mobile of at least 10 characters after trimming, an e-mail that is blank or holds
-    // "@". The edit form's empty mobile reads "Mobile is required".
-    static Errors check(const Values& values, Kind kind);
+    // The checks run on confirm, in field order: required texts (blank fails), the admission date
+    // and date of birth real dates (ValueReader::dateProblem), class and section chosen, a mobile
+    // of at least 10 characters after trimming, an e-mail that is blank or holds "@". The edit
+    // form's empty mobile reads "Mobile is required". With `start` (the edit form's first values), a
+    // date still as it opened is not read again: it goes back as stored.
+    static Errors check(const Values& values, Kind kind, const Values* start = nullptr);
     static QString errorFor(const Errors& errors, Field field);
 
     // Classes that can be chosen: records with an id that are not waiting to reach the server.

@@ -111,7 +111,7 @@ QString NumberFormat::moneyReal(double amount) {
         return QStringLiteral("—");
     if (amount < 0)
         return money(amount);
-    return QStringLiteral("₹") + real(amount == 0 ? 0.0 : amount); // no "-0.0"
+    return QStringLiteral("₹") + wholeOrReal(amount == 0 ? 0.0 : amount); // no "-0"
 }
 
 QString NumberFormat::moneyText(const QString& text) {
@@ -175,8 +175,11 @@ QString NumberFormat::number(const Json& value) {
         return QString::number(value.get<quint64>());
     if (value.is_number_integer())
         return QString::number(value.get<qint64>());
-    if (value.is_number_float())
-        return real(value.get<double>());
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        // Whole values within a double's exact integers in digits; others (and 1e21) as real().
+        return std::fabs(d) < 9e15 ? wholeOrReal(d) : real(d);
+    }
     return {};
 }
 

@@ -24,9 +24,10 @@ public:
     // The minus always stands before the rupee sign. Not-a-number and infinities answer "—".
     static QString money(double amount, Grouping grouping = Grouping::None, int decimals = 2);
 
-    // Money in the real's shortest form, for the screens that show it: moneyReal(5000) ==
-    // "₹5000.0", moneyReal(1234.5) == "₹1234.5". A negative amount takes money()'s form:
-    // moneyReal(-2500) == "-₹2500.00". Not-a-number and infinities answer "—".
+    // Money in its shortest form, for the screens that show it unformatted: a whole amount whole
+    // whatever the server's number type (moneyReal(5000) == "₹5000", never "₹5000.0"), another in
+    // the real's shortest form (moneyReal(1234.5) == "₹1234.5"). A negative amount takes money()'s
+    // form: moneyReal(-2500) == "-₹2500.00". Not-a-number and infinities answer "—".
     static QString moneyReal(double amount);
 
     // Money as the amount's text was sent, for the screens that show it unformatted:
@@ -45,8 +46,9 @@ public:
     // infinities -> "Infinity" / "-Infinity".
     static QString real(double value);
 
-    // A JSON number as it was held: integers bare ("5"), floating-point numbers through real()
-    // ("5.0"). Other values answer an empty text.
+    // A JSON number as every screen shows it, whatever the server's number type: a whole value in
+    // digits ("5" for 5 and for 5.0), another through real() ("5.25"). Other values answer an
+    // empty text.
     static QString number(const Json& value);
 
     // A whole real as integer digits without exponent or ".0" (12.0 -> "12", 1e20 ->

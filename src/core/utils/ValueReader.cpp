@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -96,6 +97,22 @@ std::optional<double> ValueReader::rupees(const QString& text) {
     return Paise::rupees(*paise);
 }
 
+Json ValueReader::sent(double value) {
+    if (!std::isfinite(value))
+        return Json();
+    // Whole values within the exact range of a double go out as integers.
+    if (std::floor(value) == value && std::fabs(value) < 9e15)
+        return Json(static_cast<qint64>(value));
+    return Json(value);
+}
+
+std::optional<Json> ValueReader::rupeesSent(const QString& text) {
+    const std::optional<double> value = rupees(text);
+    if (!value)
+        return std::nullopt;
+    return sent(*value);
+}
+
 ValueReader::Reading<double> ValueReader::decimal(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -160,6 +177,22 @@ ValueReader::Reading<QDate> ValueReader::date(const QString& text) {
         return refused<QDate>(QStringLiteral("Enter a real date as YYYY-MM-DD, from %1 to %2")
                                   .arg(AppDateUtils::formatYmd(first), AppDateUtils::formatYmd(last)));
     return readAs<QDate>(day);
+}
+
+QString ValueReader::dateProblem(const QString& text, const QString& field) {
+    const Reading<QDate> r = date(text);
+    return r.ok() || r.blank ? QString() : field + QStringLiteral(": ") + r.problem;
+}
+
+ValueReader::RangeProblems ValueReader::dateRangeProblems(const QString& start, const QString& end,
+                                                          const QString& startField, const QString& endField,
+                                                          const QString& orderMessage) {
+    RangeProblems p{dateProblem(start, startField), dateProblem(end, endField)};
+    const std::optional<QDate> from = date(start).value;
+    const std::optional<QDate> to = date(end).value;
+    if (from && to && *to < *from)
+        p.end = orderMessage;
+    return p;
 }
 
 ValueReader::Reading<int> ValueReader::year(const QString& text) {

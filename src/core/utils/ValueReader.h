@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json/Json.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -46,6 +48,12 @@ public:
     // std::nullopt for a blank or refused text.
     static std::optional<double> rupees(const QString& text);
 
+    // The JSON number a form or an import sends for a value it read: a whole value as an integer
+    // (85000, never 85000.0), any other as a real (2400.5); not-a-number and infinities as null.
+    static Json sent(double value);
+    // The amount of a text as rupees(), as sent(); std::nullopt for a blank or refused text.
+    static std::optional<Json> rupeesSent(const QString& text);
+
     // The largest decimal taken (nine whole digits).
     static constexpr double maxDecimal = 999'999'999.0;
     // A decimal number that is not money (marks, a weight): digits with an optional point and
@@ -61,6 +69,20 @@ public:
     static Reading<QString> mobile(const QString& text);
     // A real day written yyyy-MM-dd within the date picker's days (1970-01-01 to 2100-01-01).
     static Reading<QDate> date(const QString& text);
+    // The check of a form's date field, "" when it passes: a blank text passes (whether it is
+    // required is the form's rule); any other text must read as date(), else the reader's reason
+    // after the field's name ("Date of Birth: Enter a real date as YYYY-MM-DD, …").
+    static QString dateProblem(const QString& text, const QString& field);
+    // The checks of a form's start and end dates: each as dateProblem, then an end before the start
+    // is refused under the end with `orderMessage`.
+    struct RangeProblems {
+        QString start;
+        QString end;
+        bool ok() const { return start.isEmpty() && end.isEmpty(); }
+    };
+    static RangeProblems dateRangeProblems(const QString& start, const QString& end,
+                                           const QString& startField, const QString& endField,
+                                           const QString& orderMessage);
     // A year of four digits from firstYear to lastYear.
     static Reading<int> year(const QString& text);
     // One of `allowed`, matched ignoring case; the value is the entry as `allowed` spells it.

@@ -66,6 +66,10 @@ struct SessionForm {
     FormField* startField = nullptr;
     FormField* endField = nullptr;
     QLabel* error = nullptr;
+    // An edit's dates as it opened: a stored date left as it is is not read again.
+    bool editing = false;
+    QString startShown;
+    QString endShown;
 
     // Checks the fields; shows the messages under them.
     bool validate() const {
@@ -73,15 +77,17 @@ struct SessionForm {
         const bool hasStart = checkRequired(startField, start, QStringLiteral("Start date is required"));
         const bool hasEnd = checkRequired(endField, end, QStringLiteral("End date is required"));
         ok = ok && hasStart && hasEnd;
-        if (hasStart && hasEnd) {
-            const auto from = AppDateUtils::parse(start->text().trimmed());
-            const auto to = AppDateUtils::parse(end->text().trimmed());
-            if (from && to && to->date() < from->date()) {
-                endField->setError(QStringLiteral("End date cannot be before the start date"));
-                ok = false;
-            }
-        }
-        return ok;
+        AcademicsFormBodies::SessionValues dates;
+        dates.start = start->text();
+        dates.end = end->text();
+        dates.startTouched = !editing || dates.start != startShown;
+        dates.endTouched = !editing || dates.end != endShown;
+        const ValueReader::RangeProblems problems = AcademicsFormBodies::sessionDateProblems(dates);
+        if (hasStart && !problems.start.isEmpty())
+            startField->setError(problems.start);
+        if (hasEnd && !problems.end.isEmpty())
+            endField->setError(problems.end);
+        return ok && problems.ok();
     }
 
     QString chosenStatus() const {
@@ -528,6 +534,9 @@ void SessionsPage::showEditDialog(const Json& record) {
                          AppDateUtils::formatInputDate(Record::value(record, "start_date"), kDefaultStart),
                          AppDateUtils::formatInputDate(Record::value(record, "end_date"), kDefaultEnd), kept,
                          shown, isDefault, false, false, QStringLiteral("Set as Default Current Session")));
+    form->editing = true;
+    form->startShown = form->start->text();
+    form->endShown = form->end->text();
     SchoolDataProvider* store = &screen().store();
     RecordFormDialog::open(
         this,

@@ -366,6 +366,7 @@ AppModalDialog* FeeStructuresPage::showAddDialog() {
             f->durationField->setError(e.duration);
             f->amountField->setError(e.amount);
             f->dueDayField->setError(e.dueDay);
+            f->dueDateField->setError(e.dueDate);
             f->fineField->setError(e.fineAmount);
             return e.ok();
         },

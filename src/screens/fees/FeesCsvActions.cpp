@@ -112,8 +112,11 @@ AppModalDialog* showImport(QWidget* context, SchoolDataProvider& store, FeesCsvI
                                           QStringLiteral("slate600"));
     guide->setObjectName(QStringLiteral("feesImportGuide"));
     o.dialog.guide = guide;
-    o.steps.read = [kind](const QString& text, bool update) {
-        return FeesCsvImport::rows(kind, text, update);
+    o.steps.read = [s, kind](const QString& text, bool update) {
+        // Structures name their fee type: one the school does not hold is told by line, not sent.
+        const JsonPtr feeTypes = s->fees().feeTypes();
+        return FeesCsvImport::rows(kind, text, update,
+                                   kind == Kind::FeeStructures ? feeTypes.get() : nullptr);
     };
     o.steps.send = ImportFlow::counted(
         [s, kind](Json records, bool update) { return sendImport(s, kind, std::move(records), update); });

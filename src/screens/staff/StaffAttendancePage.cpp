@@ -65,13 +65,11 @@ StaffAttendancePage::StaffAttendancePage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("attendance")) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
-        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-            return AppTableCell(
-                AppCellItem::label(fieldText(r, {"employee_id"},
-                                             QStringLiteral("EMP-") + QString::number(at.sourceRow + 100)))
-                    .bold()
-                    .withSize(12)
-                    .withColor(QColor(AppColors::textSecondary)));
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::label(StaffRecord::code(r))
+                                    .bold()
+                                    .withSize(12)
+                                    .withColor(QColor(AppColors::textSecondary)));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 240)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {

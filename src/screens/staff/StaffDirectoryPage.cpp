@@ -32,8 +32,8 @@ StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     std::vector<AppTableColumn> columns;
     columns.push_back(AppTableColumn(QStringLiteral("Employee Code"), 130)
                           .narrowHidden()
-                          .withCell([](const Json& r, const AppTableRowInfo& at) {
-                              return AppTableCell(AppCellItem::pill(StaffRecord::code(r, at.row),
+                          .withCell([](const Json& r, const AppTableRowInfo&) {
+                              return AppTableCell(AppCellItem::pill(StaffRecord::code(r),
                                                                     QColor(AppColors::white),
                                                                     QColor(AppColors::slate600), 6)
                                                       .monospace()

@@ -451,15 +451,17 @@ AppModalDialog* StaffLeavesPage::showApply() {
                 f->staffBox->setError(chosen ? QString() : QStringLiteral("Please select staff member"));
                 ok = chosen;
             }
-            ok =
-                FormParts::checkRequired(f->fromBox, f->from, QStringLiteral("Start date is required")) && ok;
-            if (FormParts::checkRequired(f->toBox, f->to, QStringLiteral("End date is required"))) {
-                const QString order = StaffLeaves::dateRangeError(f->from->text(), f->to->text());
-                f->toBox->setError(order);
-                ok = order.isEmpty() && ok;
-            } else {
-                ok = false;
-            }
+            const bool hasFrom =
+                FormParts::checkRequired(f->fromBox, f->from, QStringLiteral("Start date is required"));
+            const bool hasTo =
+                FormParts::checkRequired(f->toBox, f->to, QStringLiteral("End date is required"));
+            const ValueReader::RangeProblems dates =
+                StaffLeaves::dateProblems(f->from->text(), f->to->text());
+            if (hasFrom)
+                f->fromBox->setError(dates.start);
+            if (hasTo)
+                f->toBox->setError(dates.end);
+            ok = hasFrom && hasTo && dates.ok() && ok;
             ok =
                 FormParts::checkRequired(f->reasonBox, f->reason, QStringLiteral("Reason is required")) && ok;
             return ok;

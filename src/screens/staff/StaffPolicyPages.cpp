@@ -135,9 +135,9 @@ StaffLeaveBalancesPage::StaffLeaveBalancesPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("leave_balances")) {
     std::vector<AppTableColumn> columns;
     columns.push_back(
-        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-            return AppTableCell(AppCellItem::pill(StaffRecord::code(r, at.sourceRow),
-                                                  QColor(AppColors::slate100), QColor(AppColors::slate600), 6)
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(AppCellItem::pill(StaffRecord::code(r), QColor(AppColors::slate100),
+                                                  QColor(AppColors::slate600), 6)
                                     .monospace()
                                     .withSize(12));
         }));

@@ -2,6 +2,7 @@
 
 #include "core/json/RecordFields.h"
 #include "core/staff/StaffPayroll.h"
+#include "core/staff/StaffRecord.h"
 #include "core/utils/Clock.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StaffStore.h"
@@ -82,9 +83,8 @@ StaffSalaryPage::StaffSalaryPage(StaffScreen& screen)
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
-        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo& at) {
-            return AppTableCell(
-                fieldText(r, {"employee_id"}, QStringLiteral("EMP-") + QString::number(100 + at.sourceRow)));
+        AppTableColumn(QStringLiteral("Emp ID"), 110).withCell([](const Json& r, const AppTableRowInfo&) {
+            return AppTableCell(StaffRecord::code(r));
         }));
     columns.push_back(AppTableColumn(QStringLiteral("Staff Member"), 220)
                           .withCell([](const Json& r, const AppTableRowInfo& at) {

@@ -215,7 +215,8 @@ public:
     }
 
     bool validate() const {
-        const StudentForm::Errors errors = StudentForm::check(values(), _kind);
+        const StudentForm::Errors errors =
+            StudentForm::check(values(), _kind, _edit ? &_edit->initial() : nullptr);
         for (const auto& [f, field] : _fields)
             field->setError(StudentForm::errorFor(errors, f));
         return errors.empty();

@@ -482,7 +482,6 @@ void JsonComboBox::fill(const std::vector<RecordFields::Choice>& choices, const 
 }
 
 void JsonComboBox::fillStatus(const Json& stored, const QString& shown) {
-    const bool known = stored.is_null() || stored == Json("Active") || stored == Json("Inactive");
-    fill({{QStringLiteral("Active"), Json("Active")}, {QStringLiteral("Inactive"), Json("Inactive")}},
-         known ? Json() : stored, Json(toStd(shown)));
+    fill({{QStringLiteral("Active"), Json("Active")}, {QStringLiteral("Inactive"), Json("Inactive")}}, stored,
+         Json(toStd(shown)));
 }

@@ -83,8 +83,9 @@ public:
     // (none when the fallback is off). The drop-down then counts as not picked by the user.
     void fill(const std::vector<RecordFields::Choice>& choices, const Json& stored, const Json& shown,
               const QString& unknownLabel = {});
-    // "Active" and "Inactive"; a stored status that is neither is kept as its own entry. `shown`:
-    // the entry to select when the stored status is one of the two (or missing).
+    // "Active" and "Inactive", the stored status selected (an edit opens on what the record holds);
+    // a stored status that is neither is kept as its own entry. `shown`: the entry to select when
+    // nothing is stored (a new record, or one without a status).
     void fillStatus(const Json& stored, const QString& shown);
 
     // Off: fill() with neither a stored nor a shown value among the entries shows none, so that the

@@ -75,16 +75,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::newRow("add")
             << false << false << "90"
-            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
+            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90,"passing_marks":33,"staff_id":null,"status":"Active"})";
         QTest::newRow("add, marks no number")
             << false << false << "ninety"
-            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":100.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
+            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":100,"passing_marks":33,"staff_id":null,"status":"Active"})";
+        QTest::newRow("add, marks with a fraction")
+            << false << false << "32.5"
+            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":32.5,"passing_marks":33,"staff_id":null,"status":"Active"})";
+        QTest::newRow("add, whole marks typed with a point")
+            << false << false << "90.0"
+            << R"({"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90,"passing_marks":33,"staff_id":null,"status":"Active"})";
         QTest::newRow("edit untouched")
             << true << false << "90"
             << R"({"id":4,"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","full_marks":"80","passing_marks":null,"staff_id":12,"status":"Active"})";
         QTest::newRow("edit touched")
             << true << true << "90"
-            << R"({"id":4,"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90.0,"passing_marks":33.0,"staff_id":null,"status":"Active"})";
+            << R"({"id":4,"subject_name":"Physics","name":"Physics","subject_code":"PHY","class_id":8,"type":"Major","format":"Theory","full_marks":90,"passing_marks":33,"staff_id":null,"status":"Active"})";
     }
     void subjectBody() {
         QFETCH(bool, edit);
@@ -140,6 +146,44 @@ private Q_SLOTS:
         const Json sent = edit ? AcademicsFormBodies::editedSession(v, record, Json(3))
                                : AcademicsFormBodies::newSession(v);
         QCOMPARE(QString::fromStdString(sent.dump()), body);
+    }
+
+    // A session's dates go through the one date reader; an edit's date left as stored is not read.
+    void sessionDates_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("touched");
+        QTest::addColumn<QString>("startProblem");
+        QTest::addColumn<QString>("endProblem");
+        const QString bad =
+            QStringLiteral(": Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        const QString order = QStringLiteral("End date cannot be before the start date");
+        QTest::newRow("real") << "2026-04-01"
+                              << "2027-03-31" << true << QString() << QString();
+        QTest::newRow("no such day") << "2025-02-30"
+                                     << "2026-03-31" << true << "Start Date" + bad << QString();
+        QTest::newRow("word") << "2025-04-01"
+                              << "yesterday" << true << QString() << "End Date" + bad;
+        QTest::newRow("reversed") << "2027-04-01"
+                                  << "2026-03-31" << true << QString() << order;
+        QTest::newRow("stored unreadable, untouched") << "31/03/2026"
+                                                      << "2025-02-30" << false << QString() << QString();
+        QTest::newRow("untouched, still in order") << "2027-04-01"
+                                                   << "2026-03-31" << false << QString() << order;
+    }
+    void sessionDates() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, touched);
+        QFETCH(QString, startProblem);
+        QFETCH(QString, endProblem);
+        AcademicsFormBodies::SessionValues v;
+        v.start = start;
+        v.end = end;
+        v.startTouched = v.endTouched = touched;
+        const ValueReader::RangeProblems p = AcademicsFormBodies::sessionDateProblems(v);
+        QCOMPARE(p.start, startProblem);
+        QCOMPARE(p.end, endProblem);
     }
 };
 

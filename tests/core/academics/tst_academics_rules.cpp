@@ -153,10 +153,11 @@ private Q_SLOTS:
             << R"([{"class":"Class 1","type":"","format":"","subject_name":"Mathematics","subject_code":"",)"
                R"("full_marks":100,"passing_marks":33,"teacher_in_charge":"","status":"Active"}])"
             << "";
-        QTest::newRow("subjects: marks cells are decimals")
-            << Kind::Subjects << "Class 1,Major,Theory,Maths,M1,,80,Asha,Inactive"
+        // Whole marks go out whole, so that an unchanged import rewrites nothing (33, never 33.0).
+        QTest::newRow("subjects: marks cells are decimals, whole ones whole")
+            << Kind::Subjects << "Class 1,Major,Theory,Maths,M1,,80.0,Asha,Inactive"
             << R"([{"class":"Class 1","type":"Major","format":"Theory","subject_name":"Maths","subject_code":"M1",)"
-               R"("full_marks":100.0,"passing_marks":80.0,"teacher_in_charge":"Asha","status":"Inactive"}])"
+               R"("full_marks":100,"passing_marks":80,"teacher_in_charge":"Asha","status":"Inactive"}])"
             << "";
         QTest::newRow("subjects: three cells dropped") << Kind::Subjects << "Class 1,Major,Theory"
                                                        << "[]"
@@ -408,7 +409,7 @@ private Q_SLOTS:
         const auto subjectRows = AcademicsCsvImportParser::parse(Kind::Subjects, subjectCsv);
         QCOMPARE(dump(subjectRows.rows),
                  norm(R"([{"class":"C1","type":"Major","format":"Theory","subject_name":"Art",)"
-                      R"("subject_code":"A1","full_marks":80.0,"passing_marks":26.5,)"
+                      R"("subject_code":"A1","full_marks":80,"passing_marks":26.5,)"
                       R"("teacher_in_charge":"Asha","status":"Active"}])"));
     }
 

@@ -140,7 +140,7 @@ private Q_SLOTS:
             << "attendance"
             << R"({"total_present": 8.0, "total_absent": 6, "total_late": 2, "total_half_day": 2,
                                   "grand_total": 18, "overall_rate": 87.46})"
-            << QStringList{"8.0", "6", "2", "2", "18", "87.5%"} << int(Band::Good);
+            << QStringList{"8", "6", "2", "2", "18", "87.5%"} << int(Band::Good);
         QTest::newRow("screen, missing stats stay 0")
             << "attendance"
             << "{}" << QStringList{"0", "0", "0", "0", "0", "0%"} << int(Band::Low);

@@ -239,7 +239,8 @@ private Q_SLOTS:
         }
         QVERIFY(s.rows[1].absent);
         QVERIFY(!s.rows[2].absent); // 1 is not the boolean true
-        QCOMPARE(s.summary[0], QStringLiteral("77 / 100.0"));
+        // Marks in their one form whatever the server's number type (100.0 arrived).
+        QCOMPARE(s.summary[0], QStringLiteral("77 / 100"));
         QCOMPARE(s.summary[1], QStringLiteral("38.5%"));
         QCOMPARE(s.summary[3], QStringLiteral("PASS"));
         QVERIFY(s.passed);
@@ -340,9 +341,9 @@ private Q_SLOTS:
                                                 "----------------------------------------\n"
                                                 "English Language a 100  45   C\n"
                                                 "Science            100  ABS  E\n"
-                                                "Maths              100.0 30   -\n"
+                                                "Maths              100  30   -\n"
                                                 "----------------------------------------\n"
-                                                "TOTAL MARKS: 77 / 100.0\n"
+                                                "TOTAL MARKS: 77 / 100\n"
                                                 "PERCENTAGE:  38.5%\n"
                                                 "GRADE:       C\n"
                                                 "RESULT:      Pass\n"

@@ -220,24 +220,24 @@ private Q_SLOTS:
         QTest::newRow("structures: sample rows")
             << Kind::FeeStructures << FeesCsvImport::dialog(Kind::FeeStructures).sample
             << R"([{"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":true,)"
-               R"("fine_amount":50.0,"session_start_month":4,"status":"Active"},)"
+               R"("installment_type":"monthly","amount":12000,"due_day":10,"due_date":null,"fine_applicable":true,)"
+               R"("fine_amount":50,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 1","section":"Section A","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":14000.0,"due_day":10,"due_date":null,"fine_applicable":true,)"
-               R"("fine_amount":50.0,"session_start_month":4,"status":"Active"},)"
+               R"("installment_type":"monthly","amount":14000,"due_day":10,"due_date":null,"fine_applicable":true,)"
+               R"("fine_amount":50,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 2","section":"All Sections","fee_type":"Admission Fee","duration":"Annually",)"
-               R"("installment_type":"one_time","amount":5000.0,"due_day":10,"due_date":"2026-04-15",)"
-               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Active"},)"
+               R"("installment_type":"one_time","amount":5000,"due_day":10,"due_date":"2026-04-15",)"
+               R"("fine_applicable":false,"fine_amount":0,"session_start_month":4,"status":"Active"},)"
                R"({"class":"Class 2","section":"All Sections","fee_type":"Examination Fee","duration":"Half Yearly",)"
-               R"("installment_type":"half_yearly","amount":2400.0,"due_day":15,"due_date":null,)"
-               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Active"}])"
+               R"("installment_type":"half_yearly","amount":2400,"due_day":15,"due_date":null,)"
+               R"("fine_applicable":false,"fine_amount":0,"session_start_month":4,"status":"Active"}])"
             << ""
             << "";
         QTest::newRow("structures: quoted thousands and defaults")
             << Kind::FeeStructures << "Class 3,\"Section A\",Bus,Monthly,monthly,\"12,000\"\nClass 4"
             << R"([{"class":"Class 3","section":"Section A","fee_type":"Bus","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":false,)"
-               R"("fine_amount":0.0,"session_start_month":4,"status":"Active"}])"
+               R"("installment_type":"monthly","amount":12000,"due_day":10,"due_date":null,"fine_applicable":false,)"
+               R"("fine_amount":0,"session_start_month":4,"status":"Active"}])"
             << "Skipped 1 row: row 2 (Total Annual Amount must be a number above 0)."
             << "";
         QTest::newRow("structures: numbers checked")
@@ -312,19 +312,19 @@ private Q_SLOTS:
                R"("session_start_month":4,"status":"Active"})"
             << R"({"class":"Class 3","section":"B","fee_type":"Tuition Fee","duration":"Quarterly",)"
                R"("installment_type":"yearly","amount":2400.5,"due_day":10,"due_date":"2026-04-15",)"
-               R"("fine_applicable":true,"fine_amount":50.0,"session_start_month":4,"status":"Active"})";
+               R"("fine_applicable":true,"fine_amount":50,"session_start_month":4,"status":"Active"})";
         QTest::newRow("server names, flag as imported text")
             << R"({"school_class":{"class_name":"Class 1"},"fee_type":{"name":"Bus"},"duration_name":"Monthly",)"
                R"("frequency":"monthly","amount":12000,"due_day":5,"fine_applicable":"Yes","fine_amount":25})"
             << R"({"class":"Class 1","section":"All Sections","fee_type":"Bus","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":5,"due_date":null,)"
-               R"("fine_applicable":true,"fine_amount":25.0,"session_start_month":4,"status":"Active"})";
+               R"("installment_type":"monthly","amount":12000,"due_day":5,"due_date":null,)"
+               R"("fine_applicable":true,"fine_amount":25,"session_start_month":4,"status":"Active"})";
         QTest::newRow("no fine")
             << R"({"class_name":"Class 2","fee_type_name":"Lab","duration":"Yearly","installment_type":"one_time",)"
                R"("amount":"900","due_date":"2026-06-01","fine_applicable":0,"status":"Inactive"})"
             << R"({"class":"Class 2","section":"All Sections","fee_type":"Lab","duration":"Yearly",)"
-               R"("installment_type":"one_time","amount":900.0,"due_day":10,"due_date":"2026-06-01",)"
-               R"("fine_applicable":false,"fine_amount":0.0,"session_start_month":4,"status":"Inactive"})";
+               R"("installment_type":"one_time","amount":900,"due_day":10,"due_date":"2026-06-01",)"
+               R"("fine_applicable":false,"fine_amount":0,"session_start_month":4,"status":"Inactive"})";
     }
     void structuresRoundTrip() {
         QFETCH(QString, record);
@@ -340,6 +340,34 @@ private Q_SLOTS:
         // The same with its columns in another order.
         const auto reordered = FeesCsvImport::read(Kind::FeeStructures, CsvColumns::reversed(exported.csv));
         QCOMPARE(dump(reordered.records), QStringLiteral("[") + imported + QStringLiteral("]"));
+    }
+
+    // A structure row naming a fee type the school does not hold (one renamed since the export) is
+    // told by its line and never sent for the server to leave without a fee type.
+    void structuresNameHeldFeeTypes() {
+        const Json types = j(R"([{"id":1,"name":"Tuition Fee"},{"id":2,"title":"Bus Fee"},{"id":3}])");
+        const QString text =
+            QStringLiteral("Class,Fee Type,Total Annual Amount\nClass 1, tuition fee ,12000\n"
+                           "Class 1,Old Tuition,12000\nClass 2,Bus Fee,900\n");
+        const auto read = FeesCsvImport::read(Kind::FeeStructures, text, false, &types);
+        QCOMPARE(read.records.size(), std::size_t(2));
+        QCOMPARE(read.lines, (std::vector<int>{2, 4}));
+        QCOMPARE(dump(read.records[0]["fee_type"]), QStringLiteral(R"("tuition fee")"));
+        QCOMPARE(
+            FeesCsvImport::skippedText(read.skipped),
+            QStringLiteral("Skipped 1 row: row 3 (Fee Type \"Old Tuition\" is not one of the school's fee "
+                           "types)."));
+        // Every row unknown: the rows are told by line, the text is not refused as a whole.
+        const Json none = Json::array();
+        const ImportRows rows = FeesCsvImport::rows(Kind::FeeStructures, text, true, &none);
+        QVERIFY(rows.records.empty());
+        QCOMPARE(rows.skipped.size(), std::size_t(3));
+        QCOMPARE(rows.skipped[1].line, 3);
+        QVERIFY(rows.error.isEmpty());
+        // The fee types and durations imports name no fee type to check.
+        QCOMPARE(
+            FeesCsvImport::read(Kind::FeeTypes, QStringLiteral("Old Tuition"), false, &none).records.size(),
+            std::size_t(1));
     }
 
     // Dates the server could not take are refused with the row's reason, never sent.

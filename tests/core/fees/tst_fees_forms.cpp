@@ -313,16 +313,16 @@ private Q_SLOTS:
         QCOMPARE(dump(full["amount"]), QStringLiteral("1004.54"));
         QCOMPARE(dump(full["balance_amount"]), QStringLiteral("0.0"));
         QCOMPARE(FeeCollectionForm::successText(5000),
-                 QStringLiteral("Fee payment of ₹5000.0 recorded successfully!"));
+                 QStringLiteral("Fee payment of ₹5000 recorded successfully!"));
     }
 
-    // The notice keeps its own words; the amount is the real's default text.
+    // The notice keeps its own words; the amount in its shortest form, a whole amount whole.
     void successTexts_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 4000.0 << "Fee payment of ₹4000.0 recorded successfully!";
+        QTest::newRow("whole") << 4000.0 << "Fee payment of ₹4000 recorded successfully!";
         QTest::newRow("paise") << 1004.54 << "Fee payment of ₹1004.54 recorded successfully!";
-        QTest::newRow("large") << 12345678.0 << "Fee payment of ₹12345678.0 recorded successfully!";
+        QTest::newRow("large") << 12345678.0 << "Fee payment of ₹12345678 recorded successfully!";
     }
     void successTexts() {
         QFETCH(double, amount);
@@ -437,15 +437,39 @@ private Q_SLOTS:
         QCOMPARE(dump(FeeStructureForm::createPayload(v, QDate(2026, 1, 10))),
                  QStringLiteral(
                      R"({"class_id":12,"fee_type_id":1,"fee_duration_id":2,"section_id":null,)"
-                     R"("installment_type":"monthly","frequency":"monthly","amount":12000.0,)"
-                     R"("fine_applicable":true,"fine_amount":25.0,"session_start_month":4,"due_day":5})"));
+                     R"("installment_type":"monthly","frequency":"monthly","amount":12000,)"
+                     R"("fine_applicable":true,"fine_amount":25,"session_start_month":4,"due_day":5})"));
         v.frequency = "yearly";
         v.fine = false;
         v.sectionId = 3;
         QCOMPARE(dump(FeeStructureForm::createPayload(v, QDate(2026, 1, 10))),
                  QStringLiteral(R"({"class_id":12,"fee_type_id":1,"fee_duration_id":2,"section_id":3,)"
-                                R"("installment_type":"yearly","frequency":"yearly","amount":12000.0,)"
+                                R"("installment_type":"yearly","frequency":"yearly","amount":12000,)"
                                 R"("fine_applicable":false,"fine_amount":0,"due_date":"2026-02-09"})"));
+        // A typed due date goes through the one date reader; a blank one takes the default.
+        for (const char* typed : {"2026-02-30", "31/12/2026", "yesterday"}) {
+            v.dueDate = QString::fromLatin1(typed);
+            QCOMPARE(
+                FeeStructureForm::validateCreate(v).dueDate,
+                QStringLiteral("Due Date: Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01"));
+            QVERIFY(!FeeStructureForm::validateCreate(v).ok());
+        }
+        v.dueDate = QStringLiteral(" 2026-03-31 ");
+        QVERIFY(FeeStructureForm::validateCreate(v).ok());
+        QCOMPARE(dump(FeeStructureForm::createPayload(v, QDate(2026, 1, 10))["due_date"]),
+                 QStringLiteral(R"("2026-03-31")"));
+        // A recurring structure has no due date to read.
+        v.frequency = "monthly";
+        v.dueDate = QStringLiteral("yesterday");
+        QVERIFY(FeeStructureForm::validateCreate(v).ok());
+        v.frequency = "yearly";
+        v.fineAmount = "12.5";
+        v.fine = true;
+        v.amount = "1,20,000.50";
+        v.dueDate.clear();
+        const Json body = FeeStructureForm::createPayload(v, QDate(2026, 1, 10));
+        QCOMPARE(dump(body["amount"]), QStringLiteral("120000.5"));
+        QCOMPARE(dump(body["fine_amount"]), QStringLiteral("12.5"));
     }
 
     // An item without a server id is never chosen as id 0: it is pending, and confirming refuses it.
@@ -600,10 +624,10 @@ private Q_SLOTS:
         v.fineAmount = "75";
         v.dueDate = " 2026-06-01 ";
         const Json changed = FeeStructureForm::editPayload(record, v);
-        QCOMPARE(dump(changed["fine_amount"]), dump(Json(75.0)));
+        QCOMPARE(dump(changed["fine_amount"]), dump(Json(75)));
         QCOMPARE(dump(changed["due_date"]), dump(Json("2026-06-01")));
         QCOMPARE(dump(FeeStructureForm::editPayload(j(R"({"fine_amount":40})"), v)["fine_amount"]),
-                 dump(Json(75.0)));
+                 dump(Json(75)));
         v.fineAmount = "x";
         QCOMPARE(dump(FeeStructureForm::editPayload(j(R"({"fine_amount":40})"), v)["fine_amount"]),
                  dump(Json(40)));

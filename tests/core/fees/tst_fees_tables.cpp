@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(r.admissionNumber, QStringLiteral("ADM-7"));
         QCOMPARE(r.className, QStringLiteral("Class 4"));
         QCOMPARE(r.paymentMode, QStringLiteral("UPI"));
-        QCOMPARE(r.receiptAmount(), QStringLiteral("₹2500.0"));
+        QCOMPARE(r.receiptAmount(), QStringLiteral("₹2500"));
         QCOMPARE(r.collectedDate(), QStringLiteral("04 Mar 2026, 09:05 AM"));
 
         QCOMPARE(r.receiptSubtitle(), QStringLiteral("Receipt #REC-1 • Paid via UPI"));
@@ -378,22 +378,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fine");
         QTest::newRow("monthly") << R"({"frequency":"monthly","amount":12000,"due_day":10})"
                                  << "₹1000"
-                                 << "₹12000.0"
+                                 << "₹12000"
                                  << "10th of month"
                                  << "₹0.00";
         QTest::newRow("monthly rounds") << R"({"frequency":"Monthly","amount":1000,"due_day":1})"
                                         << "₹83"
-                                        << "₹1000.0"
+                                        << "₹1000"
                                         << "1st of month"
                                         << "₹0.00";
         QTest::newRow("quarterly") << R"({"installment_type":"quarterly","amount":2400,"due_day":"22"})"
                                    << "₹600"
-                                   << "₹2400.0"
+                                   << "₹2400"
                                    << "22nd of month"
                                    << "₹0.00";
         QTest::newRow("half-yearly") << R"({"frequency":"Half-Yearly","amount":"2401","due_day":3})"
                                      << "₹1201"
-                                     << "₹2401.0"
+                                     << "₹2401"
                                      << "3rd of month"
                                      << "₹0.00";
         QTest::newRow("yearly") << R"({"frequency":"yearly","amount":5000.5,"due_date":"2026-04-15"})"
@@ -402,21 +402,21 @@ private Q_SLOTS:
                                 << "15 Apr, 2026"
                                 << "₹0.00";
         QTest::newRow("one time") << R"({"frequency":"one_time","amount":700,"fine_amount":50})"
-                                  << "₹700.0"
-                                  << "₹700.0"
+                                  << "₹700"
+                                  << "₹700"
                                   << "—"
                                   << "₹50";
         QTest::newRow("frequency wins over installment type")
             << R"({"frequency":"Monthly","installment_type":"quarterly","amount":1200,"fine_amount":"0.00"})"
             << "₹100"
-            << "₹1200.0"
+            << "₹1200"
             << "—"
             << "₹0.00";
         QTest::newRow("no amount") << R"({"frequency":"monthly","fine_amount":50.0})"
                                    << "—"
                                    << "—"
                                    << "—"
-                                   << "₹50.0";
+                                   << "₹50";
     }
     void structureRow() {
         QFETCH(QString, record);
@@ -446,7 +446,7 @@ private Q_SLOTS:
                                        << "-₹2500.50"
                                        << "-₹2500.50";
         QTest::newRow("zero") << "0"
-                              << "₹0.0"
+                              << "₹0"
                               << "₹0"
                               << "₹0"
                               << "₹0.00";

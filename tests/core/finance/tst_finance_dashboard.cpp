@@ -162,7 +162,7 @@ private Q_SLOTS:
         QTest::newRow("integer") << "25"
                                  << "25";
         QTest::newRow("whole real") << "25.0"
-                                    << "25.0";
+                                    << "25";
         QTest::newRow("real") << "12.345678"
                               << "12.345678";
         QTest::newRow("text") << "\"12.50\""
@@ -349,7 +349,7 @@ private Q_SLOTS:
                    5,
                    {"category_name":"Bus","total_amount":"x","percentage":"33.3333"}]})"
             << "Income Distribution|By category and student fee collections|₹15,000.00|"
-               "0 Tuition 80% ₹12,000.00;1 Category 20.0% ₹3,000.00;2 Category 0% ₹0.00;"
+               "0 Tuition 80% ₹12,000.00;1 Category 20% ₹3,000.00;2 Category 0% ₹0.00;"
                "3 Bus 33.3333% ₹0.00";
         QTest::newRow("expense card")
             << false << R"({"total_expenses":"2500"})"
@@ -544,7 +544,7 @@ private Q_SLOTS:
                "3. OPERATIONAL RESULT:\n"
                "   - Net Profit / Surplus:     -₹1,234.50\n"
                "   - Profit Margin:            12.345678%\n"
-               "   - Expense Ratio:            25.0%\n"
+               "   - Expense Ratio:            25%\n"
                "\n"
                "4. LIQUIDITY:\n"
                "   - Total Liquid Bank Balance: ₹12,34,567.00\n"

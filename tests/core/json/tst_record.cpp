@@ -37,8 +37,9 @@ private Q_SLOTS:
                                    << " A 1 ";
         QTest::newRow("integer") << R"({"admission_number":12})"
                                  << "12";
+        // A whole number reads the same whatever the server's number type.
         QTest::newRow("whole real") << R"({"admission_number":12.0})"
-                                    << "12.0";
+                                    << "12";
         QTest::newRow("real") << R"({"admission_number":12.5})"
                               << "12.5";
         QTest::newRow("bool") << R"({"admission_number":false})"
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QTest::newRow("integer") << R"({"details":12})"
                                  << "12";
         QTest::newRow("whole real") << R"({"details":12.0})"
-                                    << "12.0";
+                                    << "12";
         QTest::newRow("bool") << R"({"details":true})"
                               << "true";
         QTest::newRow("object") << R"({"details":{"a":1}})"

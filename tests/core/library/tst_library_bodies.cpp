@@ -38,7 +38,29 @@ private Q_SLOTS:
         QCOMPARE(
             QString::fromStdString(LibraryFormBodies::newBook(bookValues(false)).dump()),
             QStringLiteral(
-                R"({"book_number":"BK-1001","title":"Physics","edition":"10th","author":"H. C. Verma","publisher":"","category":"Science","isbn":"978-1","publication_year":"2019","price":"450.50","total_copies":3,"available_copies":3,"rack_location":"R-2","status":"Active","description":"A text book."})"));
+                R"({"book_number":"BK-1001","title":"Physics","edition":"10th","author":"H. C. Verma","publisher":"","category":"Science","isbn":"978-1","publication_year":"2019","price":450.5,"total_copies":3,"available_copies":3,"rack_location":"R-2","status":"Active","description":"A text book."})"));
+    }
+
+    // The price goes through the one amount reader: typed grouping is read, a whole amount is sent
+    // whole, a blank price is none.
+    void newBookPrice_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("indian grouping") << "1,00,000"
+                                         << "100000";
+        QTest::newRow("whole with paise zero") << " 450.00 "
+                                               << "450";
+        QTest::newRow("paise") << "450.5"
+                               << "450.5";
+        QTest::newRow("blank") << "  "
+                               << "null";
+    }
+    void newBookPrice() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        LibraryFormBodies::BookValues v = bookValues(false);
+        v.price = typed;
+        QCOMPARE(QString::fromStdString(LibraryFormBodies::newBook(v)["price"].dump()), sent);
     }
 
     // An edit sends the book number only as stored, and a field left alone as stored (nothing

@@ -302,6 +302,34 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromStdString(made.dump()), body);
     }
 
+    // The apply form's dates go through the one date reader, the field named, then the order.
+    void leaveDates_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("fromProblem");
+        QTest::addColumn<QString>("toProblem");
+        const QString bad =
+            QStringLiteral(": Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        QTest::newRow("real") << "2026-12-21"
+                              << " 2026-12-22 " << QString() << QString();
+        QTest::newRow("no such day") << "2026-02-30"
+                                     << "2026-03-02"
+                                     << "From Date" + bad << QString();
+        QTest::newRow("day first") << "2026-03-01"
+                                   << "02/03/2026" << QString() << "To Date" + bad;
+        QTest::newRow("reversed") << "2026-03-02"
+                                  << "2026-03-01" << QString() << "End date cannot be before the start date";
+    }
+    void leaveDates() {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, fromProblem);
+        QFETCH(QString, toProblem);
+        const ValueReader::RangeProblems p = StaffLeaves::dateProblems(from, to);
+        QCOMPARE(p.start, fromProblem);
+        QCOMPARE(p.end, toProblem);
+    }
+
     // "Mark all present" sends one Present record per active member with a code or a name.
     void allPresent_data() {
         QTest::addColumn<QByteArray>("staff");

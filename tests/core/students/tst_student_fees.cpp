@@ -125,10 +125,10 @@ private Q_SLOTS:
 
     void texts() {
         QCOMPARE(StudentFees::successText(1500, QStringLiteral("Ana"), QStringLiteral("Cash")),
-                 QStringLiteral("Payment of ₹1500.0 recorded for Ana via Cash!"));
+                 QStringLiteral("Payment of ₹1500 recorded for Ana via Cash!"));
         QCOMPARE(StudentFees::failureText({}), QStringLiteral("Payment collection failed"));
         QCOMPARE(StudentFees::infoLine(QStringLiteral("Ana"), j("{}"), 1500.0),
-                 QStringLiteral("Student: Ana (Adm: -) • Pending: ₹1500.0"));
+                 QStringLiteral("Student: Ana (Adm: -) • Pending: ₹1500"));
         QCOMPARE(StudentFees::infoLine(QStringLiteral("Ana"), j(R"({"admission_number":7})"), std::nullopt),
                  QStringLiteral("Student: Ana (Adm: 7) • Pending: —"));
         QCOMPARE(StudentFees::initialAmount(1234.5), QStringLiteral("1234.50"));
@@ -147,7 +147,7 @@ private Q_SLOTS:
                                   << "-₹2500.00";
         QTest::newRow("zero") << 0.0 << "Paid"
                               << "₹0.00"
-                              << "₹0.0";
+                              << "₹0";
         QTest::newRow("0.125") << 0.125 << "₹0"
                                << "₹0.13"
                                << "₹0.13";

@@ -95,6 +95,17 @@ private Q_SLOTS:
         QTest::newRow("name blank") << F::Name << "   " << false << "Student Name is required";
         QTest::newRow("date") << F::AdmissionDate << "" << false << "Date is required";
         QTest::newRow("dob") << F::DateOfBirth << " " << true << "DOB is required";
+        // Dates go through the one date reader, and its refusal names the field.
+        QTest::newRow("admission date day first")
+            << F::AdmissionDate << "31/12/2025" << false
+            << "Admission Date: Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01";
+        QTest::newRow("dob not on the calendar")
+            << F::DateOfBirth << "2025-02-30" << false
+            << "Date of Birth: Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01";
+        QTest::newRow("dob typed in an edit")
+            << F::DateOfBirth << "yesterday" << true
+            << "Date of Birth: Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01";
+        QTest::newRow("dob padded") << F::DateOfBirth << " 2012-05-15 " << false << "";
         QTest::newRow("father") << F::FatherName << "" << false << "Father's Name is required";
         QTest::newRow("mother") << F::MotherName << "" << false << "Mother's Name is required";
         QTest::newRow("mobile admission") << F::Mobile << "" << false << "Mobile Number is required";
@@ -197,6 +208,22 @@ private Q_SLOTS:
         QCOMPARE(edit.sectionChoices(kSections, Json(77)).front().label, QStringLiteral("Q"));
         QVERIFY(edit.sectionChoices(kSections, Json(3)).front().value == Json(10));
         QVERIFY(StudentForm::check(edit.initial(), StudentForm::Kind::Edit).empty());
+    }
+
+    // A date the record already holds unreadable is kept when untouched, read once changed.
+    void storedUnreadableDateIsKeptUntouched() {
+        const Json s = j(R"({"id":7,"name":"Ana","admission_date":"31/12/2025","dob":"2025-02-30", )"
+                         R"("class_id":3,"section_id":10,"father_name":"F","mother_name":"M", )"
+                         R"("mobile_number":"9876543210","city":"Pune","state":"MH","pin_code":"411001", )"
+                         R"("address":"Lane"} )");
+        const StudentEdit edit(s, kClasses);
+        QVERIFY(StudentForm::check(edit.initial(), StudentForm::Kind::Edit, &edit.initial()).empty());
+        QCOMPARE(dumped(edit.body(edit.initial())["dob"]), dumped(Json("2025-02-30")));
+        StudentForm::Values v = edit.initial();
+        v.dateOfBirth = QStringLiteral("2025-02-31");
+        const auto errors = StudentForm::check(v, StudentForm::Kind::Edit, &edit.initial());
+        QCOMPARE(errors.size(), std::size_t(1));
+        QVERIFY(StudentForm::errorFor(errors, StudentForm::Field::DateOfBirth).startsWith("Date of Birth: "));
     }
 
     void changedValuesAreSent() {

@@ -225,11 +225,11 @@ private Q_SLOTS:
                "Date,"
                "Late Fine Applicable,Fine Amount,Session Start Month,Status\n"
                "Class 1,All Sections,Tuition Fee,,,12000,,,No,,,"
-            << R"({"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","amount":12000.0,)"
+            << R"({"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","amount":12000,)"
                R"("fine_applicable":false})"
             << R"({"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","duration":"",)"
-               R"("installment_type":"","amount":12000.0,"due_day":10,"due_date":null,"fine_applicable":false,)"
-               R"("fine_amount":0.0,"session_start_month":4,"status":"Active"})";
+               R"("installment_type":"","amount":12000,"due_day":10,"due_date":null,"fine_applicable":false,)"
+               R"("fine_amount":0,"session_start_month":4,"status":"Active"})";
         QTest::newRow("classes")
             << "classes"
             << "Class Name,Class Code,Sort Order,Status\nClass 5,,,"
@@ -302,14 +302,14 @@ private Q_SLOTS:
         QTest::newRow("the subjects template")
             << "subjects" << Parser::templateText(Parser::Kind::Subjects).section(u'\n', 0, 1)
             << R"({"class":"Class 1","type":"Major","format":"Theory","subject_name":"English",)"
-               R"("subject_code":"ENG101","full_marks":100.0,"passing_marks":33.0,"teacher_in_charge":"",)"
+               R"("subject_code":"ENG101","full_marks":100,"passing_marks":33,"teacher_in_charge":"",)"
                R"("status":"Active"})";
         QTest::newRow("the fee structures sample")
             << "fee structures"
             << FeesCsvImport::dialog(FeesCsvImport::Kind::FeeStructures).sample.section(u'\n', 0, 1)
             << R"({"class":"Class 1","section":"All Sections","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":12000.0,"due_day":10,"due_date":null,)"
-               R"("fine_applicable":true,"fine_amount":50.0,"session_start_month":4,"status":"Active"})";
+               R"("installment_type":"monthly","amount":12000,"due_day":10,"due_date":null,)"
+               R"("fine_applicable":true,"fine_amount":50,"session_start_month":4,"status":"Active"})";
     }
 
     void cellsAreSentInTheServersForm() {
@@ -343,8 +343,8 @@ private Q_SLOTS:
         QTest::newRow("fee structures")
             << "fee structures" << FeesCsvExport::feeStructures(structures, FeeNameResolver()).csv
             << R"({"class":"Class 2","section":"All Sections","fee_type":"Tuition Fee","duration":"Monthly",)"
-               R"("installment_type":"monthly","amount":1200.0,"due_day":10,"fine_applicable":false,)"
-               R"("fine_amount":0.0,"status":"Active"})";
+               R"("installment_type":"monthly","amount":1200,"due_day":10,"fine_applicable":false,)"
+               R"("fine_amount":0,"status":"Active"})";
         QTest::newRow("books")
             << "books"
             << LibraryRecords::booksCsv(Json::parse(R"([{"id":7,"book_number":"LIB-0001","title":"Held",)"

@@ -106,14 +106,15 @@ private Q_SLOTS:
         QCOMPARE(NumberFormat::money(amount, Grouping::Indian, decimals), expected);
     }
 
-    // The shortest form for positives; a negative reads as money() does.
+    // The shortest form for positives, a whole amount without a decimal point; a negative reads as
+    // money() does.
     void moneyReal_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("whole") << 5000.0 << QStringLiteral("₹5000.0");
+        QTest::newRow("whole") << 5000.0 << QStringLiteral("₹5000");
         QTest::newRow("fraction") << 1234.5 << QStringLiteral("₹1234.5");
-        QTest::newRow("zero") << 0.0 << QStringLiteral("₹0.0");
-        QTest::newRow("negative zero") << -0.0 << QStringLiteral("₹0.0");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("₹0");
+        QTest::newRow("negative zero") << -0.0 << QStringLiteral("₹0");
         QTest::newRow("0.125 as held") << 0.125 << QStringLiteral("₹0.125");
         QTest::newRow("negative") << -2500.0 << QStringLiteral("-₹2500.00");
         QTest::newRow("negative half away") << -0.125 << QStringLiteral("-₹0.13");
@@ -209,7 +210,9 @@ private Q_SLOTS:
         QTest::newRow("big unsigned") << "18446744073709551615"
                                       << "18446744073709551615";
         QTest::newRow("whole float") << "5.0"
-                                     << "5.0";
+                                     << "5";
+        QTest::newRow("large whole float") << "85000.0"
+                                           << "85000";
         QTest::newRow("float") << "5.25"
                                << "5.25";
         QTest::newRow("text") << "\"5\""

@@ -257,6 +257,86 @@ private Q_SLOTS:
         QCOMPARE(outcome(r, r.value ? r.value->toJulianDay() : 0), julian);
     }
 
+    // A form's date check names the field; a blank passes (required is the form's rule).
+    void dateProblem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        const QString refusal =
+            QStringLiteral("Start Date: Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        QTest::newRow("real") << " 2025-02-28 " << QString();
+        QTest::newRow("blank") << "" << QString();
+        QTest::newRow("no such day") << "2025-02-30" << refusal;
+        QTest::newRow("word") << "yesterday" << refusal;
+        QTest::newRow("day first") << "31/12/2025" << refusal;
+    }
+    void dateProblem() {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QCOMPARE(ValueReader::dateProblem(text, QStringLiteral("Start Date")), problem);
+    }
+
+    // A range: each end read, then the order; an unreadable end leaves the order unchecked.
+    void dateRangeProblems_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("startProblem");
+        QTest::addColumn<QString>("endProblem");
+        const QString bad =
+            QStringLiteral(": Enter a real date as YYYY-MM-DD, from 1970-01-01 to 2100-01-01");
+        QTest::newRow("in order") << "2025-04-01"
+                                  << "2026-03-31" << QString() << QString();
+        QTest::newRow("same day") << "2025-04-01"
+                                  << "2025-04-01" << QString() << QString();
+        QTest::newRow("reversed") << "2026-03-31"
+                                  << "2025-04-01" << QString() << QStringLiteral("Order");
+        QTest::newRow("bad start") << "2025-02-30"
+                                   << "2025-01-01" << QStringLiteral("From") + bad << QString();
+        QTest::newRow("bad end") << "2025-04-01"
+                                 << "yesterday" << QString() << QStringLiteral("To") + bad;
+        QTest::newRow("blank") << ""
+                               << "" << QString() << QString();
+    }
+    void dateRangeProblems() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, startProblem);
+        QFETCH(QString, endProblem);
+        const ValueReader::RangeProblems p = ValueReader::dateRangeProblems(
+            start, end, QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Order"));
+        QCOMPARE(p.start, startProblem);
+        QCOMPARE(p.end, endProblem);
+        QCOMPARE(p.ok(), startProblem.isEmpty() && endProblem.isEmpty());
+    }
+
+    // What is sent for a value read: whole values whole, whatever typed them.
+    void sent_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("json");
+        QTest::newRow("whole") << 85000.0 << "85000";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("negative whole") << -33.0 << "-33";
+        QTest::newRow("fraction") << 2400.5 << "2400.5";
+        QTest::newRow("paise") << 0.05 << "0.05";
+        QTest::newRow("largest amount") << 99999999999.0 << "99999999999";
+        QTest::newRow("beyond exact integers") << 1e16 << "1e+16";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "null";
+    }
+    void sent() {
+        QFETCH(double, value);
+        QFETCH(QString, json);
+        QCOMPARE(QString::fromStdString(ValueReader::sent(value).dump()), json);
+    }
+    void rupeesSent() {
+        QCOMPARE(QString::fromStdString(ValueReader::rupeesSent(QStringLiteral("85,000")).value().dump()),
+                 QStringLiteral("85000"));
+        QCOMPARE(
+            QString::fromStdString(ValueReader::rupeesSent(QStringLiteral("1,00,000.50")).value().dump()),
+            QStringLiteral("100000.5"));
+        QVERIFY(!ValueReader::rupeesSent(QStringLiteral("")));
+        QVERIFY(!ValueReader::rupeesSent(QStringLiteral("1e5")));
+    }
+
     void year_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("year");

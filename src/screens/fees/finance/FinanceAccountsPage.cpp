@@ -4,6 +4,7 @@
 #include "core/finance/BankAccountRow.h"
 #include "core/finance/FinanceCsvExport.h"
 #include "core/finance/FinanceRecordId.h"
+#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesCsvActions.h"
@@ -218,7 +219,7 @@ std::shared_ptr<AccountFields> buildFields(const Json& record) {
     }
     f->status = new JsonComboBox();
     f->status->setObjectName(QStringLiteral("accountStatusField"));
-    f->status->fillStatus(f->isEdit ? Json(start.status.toStdString()) : Json(), QStringLiteral("Active"));
+    f->status->fillStatus(Record::value(record, "status"), QStringLiteral("Active"));
     layout->addWidget(new FormField(QStringLiteral("Status *"), f->status));
     f->error = formErrorLabel(f->content);
     layout->addWidget(f->error);

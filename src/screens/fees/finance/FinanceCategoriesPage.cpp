@@ -2,6 +2,7 @@
 
 #include "core/finance/FinanceCategoryForm.h"
 #include "core/finance/FinanceRecordId.h"
+#include "core/json/Record.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/FinanceStore.h"
 #include "screens/fees/FeesScreen.h"
@@ -199,8 +200,7 @@ std::shared_ptr<CategoryFields> buildFields(const QString& type, const Json& rec
     layout->addWidget(new FormField(QStringLiteral("Description"), f->description));
     f->status = new JsonComboBox();
     f->status->setObjectName(QStringLiteral("categoryStatusField"));
-    f->status->fillStatus(record.is_null() ? Json() : Json(f->form.status.toStdString()),
-                          QStringLiteral("Active"));
+    f->status->fillStatus(Record::value(record, "status"), QStringLiteral("Active"));
     layout->addWidget(new FormField(QStringLiteral("Status"), f->status));
     f->error = formErrorLabel(f->content);
     layout->addWidget(f->error);
