@@ -53,13 +53,17 @@ Json bigObject() {
 
 // Every key the full sync keeps, a whole school's size each.
 void cacheEveryKeyBig() {
-    for (const QString& key :
-         {academicsSessions, academicsClasses, academicsSections, academicsSubjects, academicsSchedules,
-          studentsList, certificateLogs, certificateTemplates, staffList, staffRoles, staffLeaves, feeStructures,
-          feeTypes, feeDurations, feeCollections, feePaymentRequests, financeTransactions, financeAccounts,
-          financeCategories, financeExpenses, financeIncomes, examsList, libraryBooks, libraryCategories,
-          libraryIssues, portalTimetable, portalAttendance, portalFees, portalExams, communicationTemplates,
-          communicationLogs})
+    for (const QString& key : {academicsSessions,  academicsClasses,     academicsSections,
+                               academicsSubjects,  academicsSchedules,   studentsList,
+                               certificateLogs,    certificateTemplates, staffList,
+                               staffRoles,         staffLeaves,          feeStructures,
+                               feeTypes,           feeDurations,         feeCollections,
+                               feePaymentRequests, financeTransactions,  financeAccounts,
+                               financeCategories,  financeExpenses,      financeIncomes,
+                               examsList,          libraryBooks,         libraryCategories,
+                               libraryIssues,      portalTimetable,      portalAttendance,
+                               portalFees,         portalExams,          communicationTemplates,
+                               communicationLogs})
         QVERIFY(LocalStorage::setCachedData(key, bigList()));
     for (const QString& key : {dashboardStats, financeDashboard, portalDashboard, communicationCredits,
                                communicationSendData, systemSettings, systemBin, reportsMeta})
@@ -80,6 +84,8 @@ class RouteReadinessTest : public QObject {
 
     // A cache written for a staff member or a student, reopened so that every value is in the file.
     void reopenCacheFor(bool student) {
+        // What the row before left running (a fetch's answer) reads before the values count again.
+        QTest::qWait(300);
         if (_studentCache != student) {
             QVERIFY(shell.signIn(student ? Json{{"id", 9}, {"role", "STUDENT"}, {"school_id", 1}}
                                          : Json{{"id", 1}, {"role", "ADMIN"}, {"school_id", 1}}));
