@@ -660,6 +660,10 @@ private Q_SLOTS:
         QTest::newRow("waived beside due")
             << QByteArray(R"([{"status":"Waived"},{"status":"Due"},{"status":"Cancelled"}])")
             << QStringList{"", "pay", ""} << "1 unpaid invoice" << true;
+        QTest::newRow("refunded, canceled and void")
+            << QByteArray(
+                   R"([{"status":"Refunded"},{"status":"Canceled"},{"status":"void"},{"status":" Paid "}])")
+            << QStringList{"", "", "", "slip"} << "No unpaid invoices" << false;
     }
     void unpaidInvoices() {
         QFETCH(QByteArray, history);
