@@ -24,6 +24,7 @@
 #include "widgets/frame/PlaceholderPage.h"
 #include "widgets/frame/SubPage.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ErpTableModel.h"
 
@@ -980,6 +981,35 @@ private Q_SLOTS:
         QTest::mouseClick(page->publishButton(), Qt::LeftButton);
         QTRY_COMPARE(f.toast(), QStringLiteral("Failed to update publication status: Marks are missing"));
         QVERIFY(f.toastIsError());
+    }
+
+    // The publication pill: green "Published" on a published examination, amber "Draft Mode"
+    // otherwise, in the kit's pill colours of those tones.
+    void resultsPublicationPill_data() {
+        QTest::addColumn<QByteArray>("published");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("published") << QByteArray("true") << "Published" << int(Tone::Green);
+        QTest::newRow("published as 1") << QByteArray("1") << "Published" << int(Tone::Green);
+        QTest::newRow("draft") << QByteArray("false") << "Draft Mode" << int(Tone::Amber);
+    }
+    void resultsPublicationPill() {
+        QFETCH(QByteArray, published);
+        QFETCH(QString, text);
+        QFETCH(int, tone);
+        f.seedSchool(Json::parse(R"([{"id":5,"name":"Finals","classes":[10],"is_published":)" +
+                                 published.toStdString() + "}]"));
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"percentage":70}]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* pill = f.find<QLabel>(QStringLiteral("resultsPublished"));
+        QTRY_VERIFY(pill->isVisible());
+        QCOMPARE(pill->text(), text);
+        QImage shown = pill->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.width() / 2, 1);
+        QCOMPARE(middle.rgb(), StatusPill::background(Tone(tone)).rgb());
+        const QColor other = StatusPill::background(Tone(tone) == Tone::Green ? Tone::Amber : Tone::Green);
+        QVERIFY(middle.rgb() != other.rgb());
     }
 
     // The section filter offers the chosen class's sections (and those of no class) from the store

@@ -137,8 +137,8 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     auto* toolbarRow = new QHBoxLayout(toolbar);
     _toolbarTitle = PageParts::elidedLabel(QString(), 15, 700, QStringLiteral("slate900"));
     toolbarRow->addWidget(_toolbarTitle, 1);
-    _published = PageParts::plainLabel(QString(), 12, 700, QStringLiteral("amber700"));
-    _published->setObjectName(QStringLiteral("resultsPublished"));
+    _published =
+        StatusPill::label(QStringLiteral("Draft Mode"), Tone::Amber, QStringLiteral("resultsPublished"));
     toolbarRow->addWidget(_published);
     _compute =
         PageParts::button(QStringLiteral("resultsCompute"), QStringLiteral("Compute / Recalculate Results"),
@@ -485,7 +485,8 @@ void ExamResultsPage::_render() {
     _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
                            Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
     const bool isPublished = published(exam);
-    _published->setText(isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"));
+    StatusPill::show(_published, isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"),
+                     isPublished ? Tone::Green : Tone::Amber);
     _compute->setEnabled(!r.calculating);
     _compute->setText(r.calculating ? QStringLiteral("Computing...")
                                     : QStringLiteral("Compute / Recalculate Results"));
