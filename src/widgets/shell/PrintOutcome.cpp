@@ -11,7 +11,8 @@ QString text(const QString& title, const DocumentPrinter::Sent& sent, const QStr
     if (sent.to == To::printer)
         return done.isEmpty() ? QStringLiteral("Sent ") + title + QStringLiteral(" to the printer.") : done;
     if (sent.to == To::file)
-        return (done.isEmpty() ? title + QStringLiteral(" saved to ") : done + QStringLiteral(" — saved to ")) +
+        return (done.isEmpty() ? title + QStringLiteral(" saved to ")
+                               : done + QStringLiteral(" — saved to ")) +
                sent.fileName + u'.';
     return {};
 }
