@@ -1091,6 +1091,15 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoResults"))->isVisible());
         QVERIFY(!page->table()->isVisible());
         QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        // Without the table the toolbar and the card keep their own heights: no empty band in them.
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+        for (auto* part : {f.find<QWidget>(QStringLiteral("resultsToolbar")),
+                           f.find<QWidget>(QStringLiteral("resultsNoResults"))})
+            QVERIFY2(part->height() <= part->sizeHint().height() + 2,
+                     qPrintable(QStringLiteral("%1: %2 for %3")
+                                    .arg(part->objectName())
+                                    .arg(part->height())
+                                    .arg(part->sizeHint().height())));
         f.server().on("POST", QStringLiteral("/exams/5/results/calculate"),
                       ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsComputeNow")), Qt::LeftButton);

@@ -132,6 +132,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     }
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
+    toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); // as tall as its row
     _toolbar = toolbar;
     column->addWidget(toolbar);
     auto* toolbarRow = new QHBoxLayout(toolbar);
@@ -272,6 +273,10 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     _table->setObjectName(QStringLiteral("resultsTable"));
     _table->setSearchEnabled(false);
     column->addWidget(_table, 1);
+    // What the page's parts leave below them while the table is hidden: no card grows into it.
+    column->addStretch(0);
+    for (QWidget* part : {static_cast<QWidget*>(_noExams), static_cast<QWidget*>(_noResults)})
+        part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void ExamResultsPage::_openRoster() {
@@ -504,6 +509,8 @@ void ExamResultsPage::_render() {
     const bool showRows = message.isEmpty() && !exams.empty() && !noResults;
     _cards->setVisible(showRows);
     _table->setVisible(showRows);
+    if (auto* column = qobject_cast<QVBoxLayout*>(_table->parentWidget()->layout()))
+        column->setStretch(column->count() - 1, showRows ? 0 : 1);
     if (!showRows)
         return;
     const Json& statsValue = Record::value(*r.data, "stats");
