@@ -2,6 +2,8 @@
 // two lines, wide tables on landscape pages, letters drawn without ligatures (a ligature's glyph
 // reads back from the printed file as nothing), and the file name a print offers.
 
+#include "core/attendance/AttendanceExport.h"
+#include "core/attendance/AttendanceSummary.h"
 #include "core/exams/MarksheetSheet.h"
 #include "core/finance/FinanceEntry.h"
 #include "core/reports/ReportFormat.h"
@@ -13,6 +15,7 @@
 #include "screens/students/IdCardDialogs.h"
 #include "support/TestSupport.h"
 #include "support/screen/PrintProbe.h"
+#include "widgets/attendance/AttendanceSheetActions.h"
 
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -165,6 +168,28 @@ const std::vector<Case>& cases() {
              });
          },
          {"income", "₹1710.50"}},
+        {"attendance register",
+         [](QPagedPaintDevice& d) {
+             Json rows = Json::array();
+             for (const Json& s : students(30))
+                 rows.push_back(Json{{"student", s},
+                                     {"present", 18},
+                                     {"absent", 2},
+                                     {"late", 1},
+                                     {"half_day", 1},
+                                     {"total", 22}});
+             const AttendanceSummary summary(AttendanceSummary::Policy::studentsTab(),
+                                             std::make_shared<const Json>(Json{{"summary", rows}}));
+             DocumentPrinter::Heading about;
+             about.school = QStringLiteral("Green Valley Public School");
+             about.title = AttendanceExport::registerTitle();
+             about.session = QStringLiteral("2024-2025");
+             about.period = QStringLiteral("01 Jul 2024 to 31 Jul 2024");
+             about.filters = {{QStringLiteral("Class"), QStringLiteral("Class 5")}};
+             DocumentPrinter::printRegister(d, AttendanceSheetActions::registerDocument(summary, about));
+         },
+         {"Ramachandran", "Half-Day", "Attendance"},
+         QPageLayout::Landscape},
         {"receipt",
          [](QPagedPaintDevice& d) {
              DocumentPrinter::Document receipt{

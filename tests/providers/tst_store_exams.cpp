@@ -136,6 +136,36 @@ private Q_SLOTS:
         QCOMPARE_JSON((*results)["selected_exam"]["id"], Json(2));
     }
 
+    // Views a real examination 1 left in the cache are never shown for sample 1 once the school
+    // has no examination listed: a sample's view is its own.
+    void aSampleNeverShowsARealExamsCachedViews() {
+        LocalStorage::setCachedData(
+            "exam_marks_1_default_default_all",
+            Json::parse(R"({"exam":{"id":1,"name":"Real Finals"},"students":[{"id":7,"name":"Asha",
+                "theory_marks":88}]})"));
+        LocalStorage::setCachedData("exam_schedule_1_default",
+                                    Json::parse(R"({"exam":{"id":1,"name":"Real Finals"},"schedules":[
+                                        {"subject_id":3,"exam_date":"2026-03-02"}]})"));
+        LocalStorage::setCachedData("exam_results_1_def_all",
+                                    Json::parse(R"({"exam":{"id":1,"name":"Real Finals"},"results":[
+                                        {"student_id":7,"percentage":88}]})"));
+        QVERIFY(f.store->exams().isSampleExam(ExamId(1)));
+        const StoreView marks = QCoro::waitFor(
+            f.store->exams().fetchExamMarks(std::nullopt, ExamId(1), std::nullopt, std::nullopt));
+        const StoreView schedule =
+            QCoro::waitFor(f.store->exams().fetchExamSchedule(std::nullopt, ExamId(1)));
+        const StoreView results =
+            QCoro::waitFor(f.store->exams().fetchExamResults(std::nullopt, ExamId(1), std::nullopt));
+        QCOMPARE(f.server().requestCount(), 0);
+        for (const StoreView* view : {&marks, &schedule, &results}) {
+            QVERIFY(view->view);
+            QVERIFY(view->result.isDone());
+            QCOMPARE_JSON((*view->view)["exam"]["is_sample"], Json(true));
+            QVERIFY(view->view->dump().find("Real Finals") == std::string::npos);
+        }
+        QVERIFY(marks.view->dump().find("88") == std::string::npos);
+    }
+
     void examChanges_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("index");

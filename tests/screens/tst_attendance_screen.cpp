@@ -6,12 +6,14 @@
 #include "core/navigation/Navigation.h"
 #include "core/result/OutcomeText.h"
 #include "core/storage/LocalStorage.h"
+#include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/StudentsStore.h"
 #include "screens/attendance/AttendanceScreen.h"
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/students/StudentsScreen.h"
 #include "support/TestSupport.h"
+#include "support/screen/PrintProbe.h"
 #include "support/screen/ScreenDrivers.h"
 #include "support/screen/ScreenFixture.h"
 #include "widgets/attendance/AttendanceParts.h"
@@ -36,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1080,6 +1083,69 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("registerPrintStudents"))->text(),
                  QStringLiteral("Total Students: 2"));
         dialog->closeWith();
+    }
+
+    // "Print / Export PDF" prints the register through the print dialog (which also saves a PDF):
+    // the school, the title, the session, the days, the class and section above the table, a row
+    // per student and the totals under it; the notice follows where it went.
+    void registerPrints_data() {
+        QTest::addColumn<bool>("studentsTab");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("toast");
+        const QString exported = QStringLiteral("Attendance Register exported for Class 5 (");
+        QTest::newRow("attendance screen, printer")
+            << false << int(DocumentPrinter::Sent::To::printer)
+            << "Print format ready. Generating attendance register PDF...";
+        QTest::newRow("students tab, printer") << true << int(DocumentPrinter::Sent::To::printer) << exported;
+        QTest::newRow("students tab, file") << true << int(DocumentPrinter::Sent::To::file) << exported;
+        QTest::newRow("cancelled") << false << int(DocumentPrinter::Sent::To::nothing) << QString();
+    }
+    void registerPrints() {
+        QFETCH(bool, studentsTab);
+        QFETCH(int, to);
+        QFETCH(QString, toast);
+        LocalStorage::setSchool(Json{{"id", 7}, {"name", "Greenfield Public School"}});
+        f.seed("sessions", Json::parse(R"([{"id":1,"name":"2026-2027","is_current_session":true}])"));
+        QVERIFY(studentsTab ? f.openStudents(QStringLiteral("attendance_report"))
+                            : f.openAttendance(QStringLiteral("attendance_report")));
+        AppErpTable* table = f.table(studentsTab ? "studentsReportTable" : "attendanceReportTable");
+        QTRY_VERIFY(table->rowCount() >= 2);
+        PrintProbe probe;
+        QString titled;
+        DocumentPrinter::setSentHook([&](const QString& title, const DocumentPrinter::PagePainter& paint) {
+            titled = title;
+            paint(probe);
+            return DocumentPrinter::Sent{static_cast<DocumentPrinter::Sent::To>(to),
+                                         QStringLiteral("/tmp/register.pdf")};
+        });
+        const auto unhook = qScopeGuard([] { DocumentPrinter::setSentHook({}); });
+        QTest::mouseClick(f.find<QPushButton>(studentsTab ? "studentsPrintRegister" : "attendancePrint"),
+                          Qt::LeftButton);
+        if (studentsTab) {
+            AppModalDialog* dialog =
+                ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceRegisterPrint"));
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        }
+        QCOMPARE(titled, QStringLiteral("Student Attendance Register"));
+        QCOMPARE(probe.countOn(1, QStringLiteral("Greenfield Public School")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Student Attendance Register")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Academic Session: 2026-2027")), 1);
+        QCOMPARE(probe.countOn(1, QStringLiteral("Filters: Class: Class 5 · Section: A")), 1);
+        QVERIFY(probe.drewWhole(QStringLiteral("Torvan")));
+        QString printed;
+        for (const PrintProbe::Text& text : probe.texts())
+            printed += text.text + u'\n';
+        QVERIFY2(printed.contains(QStringLiteral("Period: ")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Overall Attendance: 87.5%")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Grand Totals: Present 30")), qPrintable(printed));
+        if (toast.isEmpty()) {
+            QVERIFY(f.toast().isEmpty());
+            return;
+        }
+        QVERIFY2(f.toast().startsWith(toast), qPrintable(f.toast()));
+        QCOMPARE(f.toast().endsWith(QStringLiteral(" — saved to /tmp/register.pdf.")),
+                 to == int(DocumentPrinter::Sent::To::file));
     }
 };
 

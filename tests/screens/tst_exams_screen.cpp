@@ -24,6 +24,7 @@
 #include "widgets/frame/PlaceholderPage.h"
 #include "widgets/frame/SubPage.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/ErpTableModel.h"
 
@@ -982,6 +983,35 @@ private Q_SLOTS:
         QVERIFY(f.toastIsError());
     }
 
+    // The publication pill: green "Published" on a published examination, amber "Draft Mode"
+    // otherwise, in the kit's pill colours of those tones.
+    void resultsPublicationPill_data() {
+        QTest::addColumn<QByteArray>("published");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("published") << QByteArray("true") << "Published" << int(Tone::Green);
+        QTest::newRow("published as 1") << QByteArray("1") << "Published" << int(Tone::Green);
+        QTest::newRow("draft") << QByteArray("false") << "Draft Mode" << int(Tone::Amber);
+    }
+    void resultsPublicationPill() {
+        QFETCH(QByteArray, published);
+        QFETCH(QString, text);
+        QFETCH(int, tone);
+        f.seedSchool(Json::parse(R"([{"id":5,"name":"Finals","classes":[10],"is_published":)" +
+                                 published.toStdString() + "}]"));
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"percentage":70}]})"));
+        QVERIFY(f.open(QStringLiteral("results")));
+        auto* pill = f.find<QLabel>(QStringLiteral("resultsPublished"));
+        QTRY_VERIFY(pill->isVisible());
+        QCOMPARE(pill->text(), text);
+        QImage shown = pill->grab().toImage();
+        const QColor middle = shown.pixelColor(shown.width() / 2, 1);
+        QCOMPARE(middle.rgb(), StatusPill::background(Tone(tone)).rgb());
+        const QColor other = StatusPill::background(Tone(tone) == Tone::Green ? Tone::Amber : Tone::Green);
+        QVERIFY(middle.rgb() != other.rgb());
+    }
+
     // The section filter offers the chosen class's sections (and those of no class) from the store
     // when the answer names none, and follows the class chosen.
     void resultsSectionsFollowTheClass() {
@@ -1061,6 +1091,15 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QWidget>(QStringLiteral("resultsNoResults"))->isVisible());
         QVERIFY(!page->table()->isVisible());
         QVERIFY(!f.find<QWidget>(QStringLiteral("resultsNoExams"))->isVisible());
+        // Without the table the toolbar and the card keep their own heights: no empty band in them.
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsToolbar"))->isVisible());
+        for (auto* part : {f.find<QWidget>(QStringLiteral("resultsToolbar")),
+                           f.find<QWidget>(QStringLiteral("resultsNoResults"))})
+            QVERIFY2(part->height() <= part->sizeHint().height() + 2,
+                     qPrintable(QStringLiteral("%1: %2 for %3")
+                                    .arg(part->objectName())
+                                    .arg(part->height())
+                                    .arg(part->sizeHint().height())));
         f.server().on("POST", QStringLiteral("/exams/5/results/calculate"),
                       ScriptedResponse::json(200, Json::object()));
         QTest::mouseClick(f.find<QPushButton>(QStringLiteral("resultsComputeNow")), Qt::LeftButton);

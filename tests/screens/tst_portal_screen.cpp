@@ -630,12 +630,20 @@ private Q_SLOTS:
         clickNamed(table, 0, 5, QStringLiteral("slip"));
         QCOMPARE(printed.title, QStringLiteral("Fee Receipt"));
         QCOMPARE(printed.subtitle, QStringLiteral("REC-9"));
-        QCOMPARE(printed.lines[3].second, QStringLiteral("₹4500"));
+        // Whose it is: the school above, the student and their class before the fee's lines.
+        QCOMPARE(printed.heading, f.signedIn.auth().schoolName());
+        QVERIFY(!printed.heading.isEmpty());
+        QCOMPARE(int(printed.lines.size()), 8);
+        QCOMPARE(printed.lines[0], std::make_pair(QStringLiteral("Student"), QStringLiteral("asha Verma")));
+        QCOMPARE(printed.lines[1].first, QStringLiteral("Class"));
+        QCOMPARE(printed.lines[2].first, QStringLiteral("Admission No"));
+        QCOMPARE(printed.lines[3], std::make_pair(QStringLiteral("Fee"), QStringLiteral("Term 2 Tuition")));
+        QCOMPARE(printed.lines[6].second, QStringLiteral("₹4500"));
     }
 
     // Only a row whose status asks for a payment is an unpaid invoice with "Pay Online": one
-    // without a status, whose proof awaits verification ("Pending"), or that is cancelled or
-    // waived, is neither; the overview's
+    // without a status, whose proof awaits verification ("Pending"), or that counts for nothing
+    // (cancelled, refunded, void, waived) is neither; the overview's
     // count and the header's proof button follow.
     void unpaidInvoices_data() {
         QTest::addColumn<QByteArray>("history");
@@ -660,6 +668,10 @@ private Q_SLOTS:
         QTest::newRow("waived beside due")
             << QByteArray(R"([{"status":"Waived"},{"status":"Due"},{"status":"Cancelled"}])")
             << QStringList{"", "pay", ""} << "1 unpaid invoice" << true;
+        QTest::newRow("refunded, canceled and void")
+            << QByteArray(
+                   R"([{"status":"Refunded"},{"status":"Canceled"},{"status":"void"},{"status":" Paid "}])")
+            << QStringList{"", "", "", "slip"} << "No unpaid invoices" << false;
     }
     void unpaidInvoices() {
         QFETCH(QByteArray, history);

@@ -413,7 +413,7 @@ QStringList cutTexts(QWidget* window) {
 }
 
 // Columns a table hides although it has the width for them: a column the user has not hidden
-// that would fit beside the shown ones at the width it asks for.
+// that would fit beside the shown ones, all narrowed no further than their texts allow.
 QStringList hiddenWithRoom(QWidget* window) {
     QStringList faults;
     for (AppErpTable* table : window->findChildren<AppErpTable*>()) {
@@ -422,6 +422,11 @@ QStringList hiddenWithRoom(QWidget* window) {
         auto* body = table->findChild<ErpTableBody*>();
         const auto& columns = table->columns();
         const std::vector<int> shown = table->visibleColumnIndices();
+        // The room the table gives its columns: inside its border, beside the pinned actions, and
+        // (a table of bounded height) beside its vertical bar, shown or not.
+        const QScrollBar* bar = body->verticalBar();
+        const double room = table->width() - 2 - body->pinnedWidth() -
+                            (body->fillHeight() || bar->isVisibleTo(body) ? bar->sizeHint().width() : 0);
         std::vector<int> content;
         for (const int i : shown)
             if (!AppErpTable::isActionColumn(columns[std::size_t(i)]))
@@ -431,12 +436,12 @@ QStringList hiddenWithRoom(QWidget* window) {
                 continue;
             std::vector<int> with = content;
             with.push_back(i);
-            const double asked = ErpTableBody::contentEstimateFor(columns, with, table->width());
-            if (asked <= body->availableContentWidth() + 0.5)
+            const double asked = ErpTableBody::contentFitFor(columns, with, table->width());
+            if (asked <= room + 0.5)
                 faults << QStringLiteral("%1 [%2]: column \"%3\" hidden with room for it (%4 of %5 px)")
                               .arg(table->title(), table->columnsButtonText(), columns[std::size_t(i)].label)
                               .arg(asked)
-                              .arg(body->availableContentWidth());
+                              .arg(room);
         }
     }
     return faults;
@@ -749,12 +754,14 @@ class ScreenLayoutsTest final : public QObject {
         f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
     }
 
-    // The school with a long-named examination and the views its pages load, served and cached.
+    // The school with a long-named examination of many classes (its chips wrap) and the views its
+    // pages load, served and cached.
     void seedExams() {
         seedStudent();
         const Json exams =
             Json::parse(R"([{"id":5,"name":"Half Yearly Examination of the Senior Secondary Classes",
-            "exam_code":"HY-2026-SENIOR","exam_type":"Term Exam","status":"Ongoing","classes":[3],
+            "exam_code":"HY-2026-SENIOR","exam_type":"Term Exam","status":"Ongoing",
+            "classes":[3,"Class 1","Class 2","Class 4","Class 5","Class 6","Class 7","Class 8","Class 9"],
             "start_date":"2026-10-01","end_date":"2026-10-14","marks_count":1240}])");
         LocalStorage::setCachedData(QStringLiteral("exams_list"), exams);
         const auto serve = [this](const QString& path, const Json& data) {

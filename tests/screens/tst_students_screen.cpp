@@ -241,6 +241,21 @@ private Q_SLOTS:
         QTest::mouseClick(f.find<QPushButton>("studentsResetButton"), Qt::LeftButton);
         QCOMPARE(f.table()->rowCount(), 3);
         QVERIFY(!f.find<QPushButton>("studentsResetButton")->isVisible());
+        QCOMPARE(f.find<QComboBox>("studentsClassFilter")->currentText(), QStringLiteral("All Classes"));
+    }
+
+    // Reset shows the whole list and the drop-downs say so: none keeps the choice it had.
+    void resetClearsTheDropDowns() {
+        QVERIFY(f.open());
+        f.choose("studentsClassFilter", QStringLiteral("Class 5"));
+        f.choose("studentsStatusFilter", QStringLiteral("Inactive"));
+        typeInto(f.find<QLineEdit>("studentsSearchField"), QStringLiteral("venn"));
+        QCOMPARE(f.table()->rowCount(), 0);
+        QTest::mouseClick(f.find<QPushButton>("studentsResetButton"), Qt::LeftButton);
+        QCOMPARE(shownNames(f.table()), QStringList({"A-1", "A-2", "A-3"}));
+        QCOMPARE(f.find<QComboBox>("studentsClassFilter")->currentText(), QStringLiteral("All Classes"));
+        QCOMPARE(f.find<QComboBox>("studentsStatusFilter")->currentText(), QStringLiteral("All Statuses"));
+        QCOMPARE(f.find<QLineEdit>("studentsSearchField")->text(), QString());
     }
 
     // The alert names a student of another session; a student of the working session that the

@@ -60,11 +60,13 @@
 #include <QCoroSignal>
 #include <QCoroTask>
 
+#include <algorithm>
 #include <coroutine>
 #include <deque>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 using namespace ScreenDrivers;
@@ -251,6 +253,13 @@ class KitTest : public QObject {
     }
 
     // A table filling the open window, with one row whose member "n" is `text`.
+    static QString listText(const std::vector<int>& list) {
+        QStringList items;
+        for (const int i : list)
+            items << QString::number(i);
+        return items.join(u',');
+    }
+
     AppErpTable* tableFillingWindow(const QString& title, const std::vector<AppTableColumn>& columns,
                                     const char* text) {
         auto* table = new AppErpTable(title, columns, window.get());
@@ -1234,6 +1243,7 @@ private Q_SLOTS:
     // Default columns fit beside the pinned actions: optional columns go (both-band ones first,
     // from the left), the columns left share the room, and no column is left under the pinned
     // area; a column choice of the user is kept and scrolls when even narrowed it does not fit.
+    // The rows' texts need every column's whole width here, so none narrows for its texts.
     void tableFitsBesidePinnedActions_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("visible");
@@ -1241,7 +1251,8 @@ private Q_SLOTS:
         QTest::newRow("600") << 600 << QList<int>{0, 1, 2, 9, 10} << false;
         QTest::newRow("700") << 700 << QList<int>{0, 1, 2, 9, 10} << false;
         QTest::newRow("930") << 930 << QList<int>{0, 1, 2, 7, 9, 10} << false;
-        QTest::newRow("1100") << 1100 << QList<int>{0, 1, 2, 3, 7, 9, 10} << false;
+        // The gaps narrow to their least before a column goes: "Format" stays beside the others.
+        QTest::newRow("1100") << 1100 << QList<int>{0, 1, 2, 3, 4, 7, 9, 10} << false;
         QTest::newRow("1440") << 1440 << QList<int>{0, 1, 2, 3, 5, 6, 7, 8, 9, 10} << false;
         QTest::newRow("1700") << 1700 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10} << false;
     }
@@ -1268,14 +1279,15 @@ private Q_SLOTS:
                                   .mediumHidden(medium));
         columns.push_back(AppTableColumn(QStringLiteral("Actions"), 110));
         auto* table = new AppErpTable(QStringLiteral("Subjects"), columns, window.get());
-        table->setRows(std::vector<Json>{Json{{"n", "Mathematics"}}, Json{{"n", "Physics"}}});
+        table->setRows(
+            std::vector<Json>{Json{{"n", "Mathematics-Physics-Chemistry-Biology"}}, Json{{"n", "Physics"}}});
         auto* layout = new QVBoxLayout(window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(table);
         QTRY_COMPARE(table->width(), width);
 
         const std::vector<int> shown = table->visibleColumnIndices();
-        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        QVERIFY2(QList<int>(shown.begin(), shown.end()) == visible, qPrintable(listText(shown)));
         auto* body = table->findChild<ErpTableBody*>();
         QCOMPARE(body->horizontalBar()->isVisible(), scrolls);
         if (!scrolls) {
@@ -1299,6 +1311,64 @@ private Q_SLOTS:
         QCOMPARE(QList<int>(reset.begin(), reset.end()), visible);
     }
 
+    // Short texts: the columns narrow to what their texts need before any goes, so more of them
+    // show than with texts that need every column's width; none is cut, and a column still hidden
+    // would not fit beside the others even narrowed so.
+    void tableNarrowsColumnsToTheirTexts_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("700") << 700;
+        QTest::newRow("930") << 930;
+    }
+    void tableNarrowsColumnsToTheirTexts() {
+        QFETCH(int, width);
+        QVERIFY(openWindow(width, 600));
+        std::vector<AppTableColumn> columns;
+        for (const auto& [label, px] : std::vector<std::pair<const char*, int>>{{"Subject Name", 170},
+                                                                                {"Code", 95},
+                                                                                {"Class", 110},
+                                                                                {"Type", 110},
+                                                                                {"Teacher In Charge", 160},
+                                                                                {"Status", 100}})
+            columns.push_back(AppTableColumn(QString::fromLatin1(label), px)
+                                  .withKey(QStringLiteral("n"))
+                                  .mediumHidden(std::string_view(label) != "Subject Name"));
+        columns.push_back(AppTableColumn(QStringLiteral("Actions"), 110));
+        const auto tableWith = [&](const char* text) {
+            auto* table = new AppErpTable(QStringLiteral("Subjects"), columns, window.get());
+            table->setRows(std::vector<Json>{Json{{"n", text}}});
+            table->setGeometry(0, 0, width, 400);
+            table->show();
+            return table;
+        };
+        AppErpTable* longTexts = tableWith("Mathematics-Physics-Chemistry-Biology");
+        AppErpTable* shortTexts = tableWith("A1");
+        QTRY_COMPARE(longTexts->width(), width);
+        QTRY_COMPARE(shortTexts->width(), width);
+        const std::size_t withLong = longTexts->visibleColumnIndices().size();
+        const std::size_t withShort = shortTexts->visibleColumnIndices().size();
+        QVERIFY2(withShort > withLong,
+                 qPrintable(QStringLiteral("%1 against %2").arg(withShort).arg(withLong)));
+        auto* body = shortTexts->findChild<ErpTableBody*>();
+        QVERIFY(!body->horizontalBar()->isVisible());
+        const std::vector<int> shown = shortTexts->visibleColumnIndices();
+        std::vector<int> content;
+        for (const int c : shown)
+            if (!AppErpTable::isActionColumn(columns[std::size_t(c)]))
+                content.push_back(c);
+        const auto& placed = shortTexts->columns();
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (std::find(shown.begin(), shown.end(), c) != shown.end()) {
+                QVERIFY2(shortTexts->cellRect(0, c).width() + 0.5 >= placed[std::size_t(c)].fitWidth(),
+                         qPrintable(columns[std::size_t(c)].label));
+                continue;
+            }
+            std::vector<int> with = content;
+            with.push_back(c);
+            QVERIFY2(ErpTableBody::contentFitFor(placed, with, width) > body->availableContentWidth() - 0.5,
+                     qPrintable(columns[std::size_t(c)].label + QStringLiteral(" hidden with room")));
+        }
+    }
+
     // The content columns narrow together, none below its least width, before one goes (from the
     // second on); they never scroll sideways or stand under the pinned actions. At a larger text
     // they widen with it while the pinned actions keep their width.
@@ -1310,7 +1380,7 @@ private Q_SLOTS:
         QTest::newRow("room to spare") << 800 << 1.0 << QList<int>{0, 1, 2, 3} << false;
         QTest::newRow("a little short") << 600 << 1.0 << QList<int>{0, 1, 2, 3} << true;
         QTest::newRow("at the least widths") << 520 << 1.0 << QList<int>{0, 1, 2, 3} << true;
-        QTest::newRow("short of the least") << 480 << 1.0 << QList<int>{0, 2, 3} << true;
+        QTest::newRow("short of the least") << 400 << 1.0 << QList<int>{0, 2, 3} << true;
         QTest::newRow("large text, wide") << 1000 << 1.3 << QList<int>{0, 1, 2, 3} << false;
         QTest::newRow("large text, narrow") << 700 << 1.3 << QList<int>{0, 1, 2, 3} << true;
     }
@@ -1338,13 +1408,13 @@ private Q_SLOTS:
         QTRY_COMPARE(table->width(), width);
 
         const std::vector<int> shown = table->visibleColumnIndices();
-        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        QVERIFY2(QList<int>(shown.begin(), shown.end()) == visible, qPrintable(listText(shown)));
         auto* body = table->findChild<ErpTableBody*>();
         QVERIFY(!body->horizontalBar()->isVisible());
         bool anyNarrowed = false;
         bool allWidened = true;
         for (const ErpTablePane::Slot& slot : body->contentPane()->slots()) {
-            const AppTableColumn& column = columns[std::size_t(slot.column)];
+            const AppTableColumn& column = table->columns()[std::size_t(slot.column)];
             QVERIFY2(slot.x + slot.width <= body->contentPane()->width() + 0.5, qPrintable(column.label));
             QVERIFY2(slot.width >= column.leastWidth() - 0.5, qPrintable(column.label));
             anyNarrowed = anyNarrowed || slot.width < column.width * scale - 0.5;
@@ -1371,7 +1441,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("scrolls");
         QTest::newRow("medium band, room for its column")
             << 900 << false << QList<int>{0, 1, 2, 3, 4, 5} << false;
-        QTest::newRow("optional one goes") << 600 << false << QList<int>{0, 1, 3, 4, 5} << false;
+        QTest::newRow("optional one goes") << 560 << false << QList<int>{0, 1, 3, 4, 5} << false;
         QTest::newRow("others go, kept stay") << 450 << false << QList<int>{1, 3, 5} << false;
         QTest::newRow("kept scroll") << 350 << false << QList<int>{1, 3, 5} << true;
         QTest::newRow("every column kept") << 450 << true << QList<int>{0, 1, 2, 3, 4, 5} << true;
@@ -1394,7 +1464,7 @@ private Q_SLOTS:
         AppErpTable* table = tableFillingWindow(QStringLiteral("Requests"), columns, "Aarav Sharma");
         QTRY_COMPARE(table->width(), width);
         const std::vector<int> shown = table->visibleColumnIndices();
-        QCOMPARE(QList<int>(shown.begin(), shown.end()), visible);
+        QVERIFY2(QList<int>(shown.begin(), shown.end()) == visible, qPrintable(listText(shown)));
         auto* body = table->findChild<ErpTableBody*>();
         QCOMPARE(body->horizontalBar()->isVisible(), scrolls);
         // Scrolled to its end, the last content column stands clear of the pinned actions.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -243,6 +244,57 @@ private Q_SLOTS:
             CellPainter::layout(cell, QRectF(0, 0, 2000, 40), Qt::AlignLeft | Qt::AlignVCenter, 16);
         QCOMPARE(layout.items.size(), std::size_t(1));
         QCOMPARE(layout.items[0].shown, shown);
+    }
+
+    // Chips that wrap: as many lines as the row's height holds, every chip inside the cell and
+    // whole, and those without room counted in a last "+N" chip that names them in its tooltip.
+    void chipsWrap_data() {
+        QTest::addColumn<int>("chips");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("two on one line") << 2 << 185.0 << 1 << false;
+        QTest::newRow("four over two lines") << 4 << 150.0 << 2 << false;
+        QTest::newRow("ten, the rest counted") << 10 << 185.0 << 2 << true;
+        QTest::newRow("ten in a wide cell") << 10 << 900.0 << 1 << false;
+        QTest::newRow("one chip per line") << 5 << 70.0 << 2 << true;
+    }
+    void chipsWrap() {
+        QFETCH(int, chips);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QFETCH(bool, counted);
+        std::vector<AppCellItem> items;
+        for (int i = 1; i <= chips; ++i)
+            items.push_back(AppCellItem::pill(QStringLiteral("Class %1").arg(i), Qt::blue, Qt::white));
+        const AppTableCell cell = AppTableCell::wrapping(items);
+        const QRectF box(10, 0, width, 54);
+        const CellPainter::Layout layout =
+            CellPainter::layout(cell, box, Qt::AlignLeft | Qt::AlignVCenter, 16);
+        QSet<double> tops;
+        for (const CellPainter::Placed& placed : layout.items) {
+            QVERIFY2(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(placed.rect),
+                     qPrintable(placed.shown + QStringLiteral(" outside the cell")));
+            QVERIFY(!placed.elided);
+            tops.insert(placed.rect.top());
+        }
+        QCOMPARE(int(tops.size()), lines);
+        QCOMPARE(bool(layout.more), counted);
+        const int shown = int(layout.items.size()) - (counted ? 1 : 0);
+        if (!counted) {
+            QCOMPARE(shown, chips);
+            return;
+        }
+        const CellPainter::Placed& last = layout.items.back();
+        QCOMPARE(last.item, layout.more.get());
+        QCOMPARE(last.shown, QStringLiteral("+%1").arg(chips - shown));
+        QStringList rest;
+        for (int i = shown + 1; i <= chips; ++i)
+            rest << QStringLiteral("Class %1").arg(i);
+        QCOMPARE(last.item->tooltip, rest.join(QStringLiteral(", ")));
+        QVERIFY(!last.item->isInteractive());
+        // Narrowed to its widest chip, the column still shows each chip whole.
+        QVERIFY(CellPainter::neededWidth(cell, 16) <= 90);
     }
 };
 

@@ -65,6 +65,15 @@ std::vector<Json> sampleRows(int n) {
     return rows;
 }
 
+// The same rows with texts that need each column's whole width (none narrows for its texts).
+std::vector<Json> longRows(int n) {
+    std::vector<Json> rows = sampleRows(n);
+    for (Json& row : rows)
+        for (const char* key : {"name", "mobile", "email", "class"})
+            row[key] = std::string(key) + "-" + std::string(60, 'x');
+    return rows;
+}
+
 QList<int> toList(const std::vector<int>& v) {
     return QList<int>(v.begin(), v.end());
 }
@@ -314,7 +323,7 @@ private Q_SLOTS:
         QFETCH(QString, colsText);
         QCOMPARE(toList(AppErpTable::visibleColumnIndices(sampleColumns(), std::nullopt, width)), banded);
         auto* table = new AppErpTable(QStringLiteral("Students"), sampleColumns());
-        table->setRows(sampleRows(3));
+        table->setRows(longRows(3));
         Window w(table, width);
         QCOMPARE(table->width(), width);
         QCOMPARE(toList(table->visibleColumnIndices()), visible);
@@ -661,7 +670,7 @@ private Q_SLOTS:
 
     void pinnedAreaStaysWhileContentScrolls() {
         auto* table = new AppErpTable(QStringLiteral("Students"), sampleColumns());
-        table->setRows(sampleRows(4));
+        table->setRows(longRows(4));
         table->setVisibleColumnsChoice(std::set<int>{0, 1, 2, 3});
         Window w(table, 500);
         auto* body = table->findChild<ErpTableBody*>();

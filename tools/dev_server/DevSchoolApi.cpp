@@ -437,7 +437,7 @@ ApiReply DevSchoolApi::_dashboardStats(const Call& call) {
     double todayFees = 0;
     double totalFees = 0;
     for (const Json& c : collections) {
-        if (text(member(c, "status")) == "Cancelled")
+        if (sameText(text(member(c, "status")), "Cancelled"))
             continue;
         const double paid = number(member(c, "paid_amount"));
         totalFees += paid;

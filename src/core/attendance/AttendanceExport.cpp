@@ -15,10 +15,6 @@ QString text(const Json& record, const char* key) {
     return AttendanceFields::shown(Record::value(record, key), QString());
 }
 
-QString escaped(const QString& value) {
-    return value.toHtmlEscaped();
-}
-
 } // namespace
 
 QString AttendanceExport::sheetCsv(const Json& students, const Json& view, const QString& date) {
@@ -135,46 +131,38 @@ QString AttendanceExport::groupName(const Json& list, const Json& id, const char
     return placeholder;
 }
 
-QString AttendanceExport::registerHtml(const AttendanceSummary& summary, const Heading& heading,
-                                       const QString& styleSheet) {
-    const AttendanceSummary::Totals& totals = summary.totals();
-    QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                           "<title>Student Attendance Register</title><style>") +
-            styleSheet + QStringLiteral("</style></head><body>\n");
-    html += QStringLiteral("<h1>Student Attendance Register</h1>\n");
-    html += QStringLiteral("<p>Range: ") + escaped(heading.from) + QStringLiteral(" to ") +
-            escaped(heading.to) + QStringLiteral("<br>Class: ") + escaped(heading.className) +
-            QStringLiteral(" | Section: ") + escaped(heading.sectionName) +
-            QStringLiteral("<br>Total Students: ") + QString::number(totals.students) +
-            QStringLiteral(" &nbsp; Overall Attendance: ") + escaped(totals.rateText) +
-            QStringLiteral("</p>\n");
-    html += QStringLiteral("<table><tr><th>#</th><th>Roll No</th><th>Student Name</th><th>Present</th>"
-                           "<th>Absent</th><th>Late</th><th>Half-Day</th><th>Total Marked</th>"
-                           "<th>Attendance %</th></tr>\n");
+QString AttendanceExport::registerTitle() {
+    return QStringLiteral("Student Attendance Register");
+}
+
+QStringList AttendanceExport::registerColumns() {
+    return {QStringLiteral("#"),        QStringLiteral("Roll No"),      QStringLiteral("Student Name"),
+            QStringLiteral("Present"),  QStringLiteral("Absent"),       QStringLiteral("Late"),
+            QStringLiteral("Half-Day"), QStringLiteral("Total Marked"), QStringLiteral("Attendance %")};
+}
+
+std::vector<QStringList> AttendanceExport::registerRows(const AttendanceSummary& summary) {
+    std::vector<QStringList> rows;
+    rows.reserve(summary.rows().size());
     int position = 0;
     for (const AttendanceSummary::Row& row : summary.rows()) {
-        html += QStringLiteral("<tr><td class=\"n\">") + QString::number(++position) +
-                QStringLiteral("</td><td>") + escaped(row.roll) + QStringLiteral("</td><td>") +
-                escaped(DisplayText::oneLine(row.name));
+        QString name = DisplayText::oneLine(row.name);
         if (!row.admissionLine.isEmpty())
-            html += QStringLiteral("<br><small>") + escaped(row.admissionLine) + QStringLiteral("</small>");
-        html += QStringLiteral("</td><td class=\"n\">") + escaped(row.present) +
-                QStringLiteral("</td><td class=\"n\">") + escaped(row.absent) +
-                QStringLiteral("</td><td class=\"n\">") + escaped(row.late) +
-                QStringLiteral("</td><td class=\"n\">") + escaped(row.halfDay) +
-                QStringLiteral("</td><td class=\"n\">") + escaped(row.total) +
-                QStringLiteral("</td><td class=\"n\">") + escaped(row.percentText) + QStringLiteral(" ") +
-                AttendanceSummary::bandWord(row.band) + QStringLiteral("</td></tr>\n");
+            name += QStringLiteral(" · ") + row.admissionLine;
+        rows.push_back({QString::number(++position), row.roll, name, row.present, row.absent, row.late,
+                        row.halfDay, row.total,
+                        row.percentText + u' ' + AttendanceSummary::bandWord(row.band)});
     }
-    html += QStringLiteral("<tr class=\"total\"><td></td><td></td><td>Grand Totals:</td><td class=\"n\">") +
-            escaped(totals.present) + QStringLiteral("</td><td class=\"n\">") + escaped(totals.absent) +
-            QStringLiteral("</td><td class=\"n\">") + escaped(totals.late) +
-            QStringLiteral("</td><td class=\"n\">") + escaped(totals.halfDay) +
-            QStringLiteral("</td><td class=\"n\">") + escaped(totals.grand) +
-            QStringLiteral("</td><td class=\"n\">Avg: ") + escaped(totals.rateText) +
-            QStringLiteral("</td></tr>\n</table>\n</body></html>\n");
-    return html;
+    return rows;
+}
+
+QStringList AttendanceExport::registerTotals(const AttendanceSummary& summary) {
+    const AttendanceSummary::Totals& totals = summary.totals();
+    return {QStringLiteral("Grand Totals: Present ") + totals.present + QStringLiteral(" · Absent ") +
+                totals.absent + QStringLiteral(" · Late ") + totals.late + QStringLiteral(" · Half-Day ") +
+                totals.halfDay + QStringLiteral(" · Total Marked ") + totals.grand,
+            QStringLiteral("Total Students: ") + QString::number(totals.students) +
+                QStringLiteral(" · Overall Attendance: ") + totals.rateText};
 }
 
 QString AttendanceExport::registerExportedText(const Heading& heading) {

@@ -4,9 +4,12 @@
 #include "core/json/Json.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // What the attendance pages hand out: the day's sheet for marking offline (a CSV that the
-// attendance import reads back), the printable register page, and the texts that announce them.
+// attendance import reads back), the printed register, and the texts that announce them.
 class AttendanceExport final {
 public:
     AttendanceExport() = delete;
@@ -41,10 +44,13 @@ public:
         QString from; // "dd MMM yyyy"
         QString to;
     };
-    // A complete printable page of the register (every value escaped). `styleSheet` is the page's
-    // CSS, the theme's print style (AppTheme::printPageCss()), written in as it stands.
-    static QString registerHtml(const AttendanceSummary& summary, const Heading& heading,
-                                const QString& styleSheet = {});
+    // The register as it is printed: its title, its column headings, one row per student (the name,
+    // then " · " and the admission line when there is one), and the grand totals under the table. Every value
+    // is plain text.
+    static QString registerTitle();
+    static QStringList registerColumns();
+    static std::vector<QStringList> registerRows(const AttendanceSummary& summary);
+    static QStringList registerTotals(const AttendanceSummary& summary);
 
     // Confirmation texts.
     static QString registerExportedText(const Heading& heading);

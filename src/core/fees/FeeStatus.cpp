@@ -4,18 +4,39 @@
 #include "core/json/Record.h"
 #include "core/utils/Paise.h"
 
+#include <array>
+#include <utility>
+
 namespace FeeStatus {
 
 namespace {
 
-bool reads(const QString& status, QLatin1String word) {
-    return status.trimmed().compare(word, Qt::CaseInsensitive) == 0;
-}
+// Every status word that settles what a fee asks for; any other given word owes.
+const std::array<std::pair<QLatin1String, Standing>, 8> kSettled{{
+    {QLatin1String("Paid"), Standing::paid},
+    {QLatin1String("Pending"), Standing::awaiting},
+    {QLatin1String("Cancelled"), Standing::voided},
+    {QLatin1String("Canceled"), Standing::voided},
+    {QLatin1String("Void"), Standing::voided},
+    {QLatin1String("Voided"), Standing::voided},
+    {QLatin1String("Refunded"), Standing::voided},
+    {QLatin1String("Waived"), Standing::voided},
+}};
 
 } // namespace
 
+Standing standingOf(const QString& status) {
+    const QString given = status.trimmed();
+    if (given.isEmpty() || given == QStringLiteral("—"))
+        return Standing::unstated;
+    for (const auto& [word, standing] : kSettled)
+        if (given.compare(word, Qt::CaseInsensitive) == 0)
+            return standing;
+    return Standing::owes;
+}
+
 bool isCancelled(const QString& status) {
-    return status == QLatin1String("Cancelled");
+    return standingOf(status) == Standing::voided;
 }
 
 bool isCancelled(const Json& record) {
@@ -23,15 +44,12 @@ bool isCancelled(const Json& record) {
     return status.is_string() && isCancelled(Record::textOf(status, QString()));
 }
 
+bool isPaid(const QString& status) {
+    return standingOf(status) == Standing::paid;
+}
+
 bool asksPayment(const QString& status) {
-    const QString given = status.trimmed();
-    if (given.isEmpty() || given == QStringLiteral("—"))
-        return false;
-    for (const QLatin1String settled : {QLatin1String("Paid"), QLatin1String("Pending"),
-                                        QLatin1String("Cancelled"), QLatin1String("Waived")})
-        if (reads(given, settled))
-            return false;
-    return true;
+    return standingOf(status) == Standing::owes;
 }
 
 double collectedTotal(const Json& receipts) {

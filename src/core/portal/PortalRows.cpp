@@ -210,7 +210,7 @@ std::vector<int> objectPositions(const Json& list) {
 }
 
 bool isPaid(const QString& status) {
-    return status.compare(QLatin1String("Paid"), Qt::CaseInsensitive) == 0;
+    return FeeStatus::isPaid(status);
 }
 
 bool isUnpaid(const QString& status) {

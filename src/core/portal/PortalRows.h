@@ -84,11 +84,12 @@ std::vector<FeeRow> feeRows(const Json& feesData, const Json& fees);
 // The same list, as it is cached, and one item's row.
 const Json& feeList(const Json& feesData, const Json& fees);
 FeeRow feeRow(const Json& item);
-// A status reads "Paid" in any letter case.
+// A status reads "Paid" (FeeStatus::isPaid: any letter case, blanks around it ignored).
 bool isPaid(const QString& status);
-// A status that asks for a payment (FeeStatus::asksPayment): one that is given and reads none of
-// "Paid", "Pending" (a proof awaiting verification), "Cancelled" or "Waived", in any letter case. A
-// row without a status is not unpaid.
+// A status that asks for a payment (FeeStatus::asksPayment): one that is given and that the fee
+// status table does not settle as paid, awaiting verification ("Pending") or counting for nothing
+// ("Cancelled", "Canceled", "Void", "Refunded", "Waived", …), in any letter case. A row without a
+// status is not unpaid.
 bool isUnpaid(const QString& status);
 
 // One day of the attendance history.

@@ -172,7 +172,10 @@ QCoro::Task<StoreView> ExamsStore::fetchExamSchedule(std::optional<ClassId> clas
     if (classValue)
         path += QStringLiteral("?class_id=") + QString::number(*classValue);
     QPointer<StoreEngine> self = _engine.guard();
-    StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
+    // A sample's id names a real examination's views in the cache: its view is put together anew.
+    StoreView fetched = StoreView::cached(nullptr, StoreResult::done());
+    if (!isSampleExam(examId))
+        fetched = co_await _engine.fetchView(key, path, true, nullptr);
     if (fetched.view || !self)
         co_return fetched;
     // Put together on a preparation thread from the shared lists (a whole school's subjects).
@@ -324,7 +327,10 @@ QCoro::Task<StoreView> ExamsStore::fetchExamMarks(std::optional<ClassId> classId
     if (sectionId)
         path += QStringLiteral("&section_id=") + QString::number(sectionId->value);
     QPointer<StoreEngine> self = _engine.guard();
-    StoreView fetched = co_await _engine.fetchView(key, path, !isSampleExam(examId), nullptr);
+    // A sample's id names a real examination's views in the cache: its view is put together anew.
+    StoreView fetched = StoreView::cached(nullptr, StoreResult::done());
+    if (!isSampleExam(examId))
+        fetched = co_await _engine.fetchView(key, path, true, nullptr);
     if (fetched.view || !self)
         co_return fetched;
     // A whole school's students are walked on a preparation thread; the lists are shared, not copied.
@@ -473,9 +479,11 @@ QCoro::Task<StoreView> ExamsStore::fetchExamResults(std::optional<ClassId> class
     QString path = QStringLiteral("/exams/results");
     if (!parts.isEmpty())
         path += u'?' + parts.join(u'&');
-    const bool sample = examId && isSampleExam(*examId);
     QPointer<StoreEngine> self = _engine.guard();
-    StoreView fetched = co_await _engine.fetchView(key, path, !sample, "fetchExamResults");
+    // A sample's id names a real examination's views in the cache: its view is put together anew.
+    StoreView fetched = StoreView::cached(nullptr, StoreResult::done());
+    if (!examId || !isSampleExam(*examId))
+        fetched = co_await _engine.fetchView(key, path, true, "fetchExamResults");
     if (fetched.view || !self)
         co_return fetched;
     // The examinations and classes are not copied into the view: a view without them is read

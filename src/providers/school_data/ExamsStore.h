@@ -39,7 +39,8 @@ public:
 
     // Views: the server's, else the cached one, else one assembled from the cached lists (from the
     // cache, with the server's refusal); no view only when assembling failed. They neither notify
-    // nor touch errorMessage. A sample examination is never asked for: its offline view is
+    // nor touch errorMessage. A sample examination is never asked for, nor its id read in the
+    // cache (a sample's id is a real examination's too): its view put together from the lists is
     // answered, done.
     QCoro::Task<StoreView> fetchExamSchedule(std::optional<ClassId> classId, ExamId examId);
     QCoro::Task<StoreView> fetchExamMarks(std::optional<ClassId> classId, ExamId examId,

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/AppModalDialog.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/PrintOutcome.h"
 
 #include <QClipboard>
 #include <QFontDatabase>
@@ -18,7 +19,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPagedPaintDevice>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -105,19 +105,11 @@ AppModalDialog* WeeklyRoutineDialog::show(QWidget* context, SchoolDataProvider& 
         printed.table.rows.push_back({l.day, l.period, l.time, l.subject, l.teacher, l.room, l.section});
     options.onConfirm = [printed, window](AppModalDialog& dialog) {
         const QString title = QStringLiteral("Weekly Timetable Routine");
-        const DocumentPrinter::Sent sent =
-            DocumentPrinter::printPagesTo(&dialog, title, [&printed](QPagedPaintDevice& device) {
-                DocumentPrinter::printRegister(device, printed);
-            });
+        const DocumentPrinter::Sent sent = PrintOutcome::printRegister(&dialog, title, printed);
         if (sent.to == DocumentPrinter::Sent::To::nothing)
             return;
         dialog.closeWith();
-        if (!window)
-            return;
-        if (sent.to == DocumentPrinter::Sent::To::file)
-            AppToast::show(window, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
-        else
-            AppToast::show(window, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
+        PrintOutcome::tell(window, title, sent);
     };
     options.name = QStringLiteral("printRoutine");
     AppModalDialog* dialog = AppModalDialog::show(options);

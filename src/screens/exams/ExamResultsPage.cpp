@@ -132,13 +132,14 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     }
 
     QFrame* toolbar = PageParts::whiteCard(QStringLiteral("resultsToolbar"));
+    toolbar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum); // as tall as its row
     _toolbar = toolbar;
     column->addWidget(toolbar);
     auto* toolbarRow = new QHBoxLayout(toolbar);
     _toolbarTitle = PageParts::elidedLabel(QString(), 15, 700, QStringLiteral("slate900"));
     toolbarRow->addWidget(_toolbarTitle, 1);
-    _published = PageParts::plainLabel(QString(), 12, 700, QStringLiteral("amber700"));
-    _published->setObjectName(QStringLiteral("resultsPublished"));
+    _published =
+        StatusPill::label(QStringLiteral("Draft Mode"), Tone::Amber, QStringLiteral("resultsPublished"));
     toolbarRow->addWidget(_published);
     _compute =
         PageParts::button(QStringLiteral("resultsCompute"), QStringLiteral("Compute / Recalculate Results"),
@@ -272,6 +273,10 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     _table->setObjectName(QStringLiteral("resultsTable"));
     _table->setSearchEnabled(false);
     column->addWidget(_table, 1);
+    // What the page's parts leave below them while the table is hidden: no card grows into it.
+    column->addStretch(0);
+    for (QWidget* part : {static_cast<QWidget*>(_noExams), static_cast<QWidget*>(_noResults)})
+        part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void ExamResultsPage::_openRoster() {
@@ -485,7 +490,8 @@ void ExamResultsPage::_render() {
     _toolbarTitle->setText(Record::text(exam, "name", QStringLiteral("Exam")) + QStringLiteral(" — ") +
                            Record::text(cls, {"class_name", "name"}, QStringLiteral("Class")));
     const bool isPublished = published(exam);
-    _published->setText(isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"));
+    StatusPill::show(_published, isPublished ? QStringLiteral("Published") : QStringLiteral("Draft Mode"),
+                     isPublished ? Tone::Green : Tone::Amber);
     _compute->setEnabled(!r.calculating);
     _compute->setText(r.calculating ? QStringLiteral("Computing...")
                                     : QStringLiteral("Compute / Recalculate Results"));
@@ -503,6 +509,8 @@ void ExamResultsPage::_render() {
     const bool showRows = message.isEmpty() && !exams.empty() && !noResults;
     _cards->setVisible(showRows);
     _table->setVisible(showRows);
+    if (auto* column = qobject_cast<QVBoxLayout*>(_table->parentWidget()->layout()))
+        column->setStretch(column->count() - 1, showRows ? 0 : 1);
     if (!showRows)
         return;
     const Json& statsValue = Record::value(*r.data, "stats");

@@ -119,7 +119,7 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                 for (const QString& name : names)
                     chips.push_back(
                         AppCellItem::pill(name, QColor(AppColors::blue50), QColor(AppColors::blue700)));
-                return AppTableCell::row(std::move(chips), 4);
+                return AppTableCell::wrapping(std::move(chips), 4);
             }));
     columns.push_back(
         AppTableColumn(QStringLiteral("Status"), 145).withCell([](const Json& r, const AppTableRowInfo&) {

@@ -138,12 +138,12 @@ PortalRows::Export PortalFeesPage::csv() const {
 }
 
 void PortalFeesPage::printSlip(const PortalRows::FeeRow& row) {
-    DocumentPrinter::Document doc{QStringLiteral("Fee Receipt"), row.reference, {}};
-    doc.lines = {{QStringLiteral("Fee"), row.title},
-                 {QStringLiteral("Receipt / Ref No"), row.reference},
-                 {QStringLiteral("Date"), row.date},
-                 {QStringLiteral("Amount"), row.amount},
-                 {QStringLiteral("Status"), row.status}};
+    DocumentPrinter::Document doc = studentDocument(QStringLiteral("Fee Receipt"), row.reference);
+    doc.lines.insert(doc.lines.end(), {{QStringLiteral("Fee"), row.title},
+                                       {QStringLiteral("Receipt / Ref No"), row.reference},
+                                       {QStringLiteral("Date"), row.date},
+                                       {QStringLiteral("Amount"), row.amount},
+                                       {QStringLiteral("Status"), row.status}});
     DocumentPrinter::print(this, doc);
 }
 

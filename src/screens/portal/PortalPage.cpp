@@ -1,5 +1,6 @@
 #include "screens/portal/PortalPage.h"
 
+#include "core/json/Record.h"
 #include "providers/AuthProvider.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/PortalStore.h"
@@ -39,6 +40,20 @@ void PortalPage::reload() {
     const JsonPtr dashboard = store().portal().portalDashboard();
     _banner->setBanner(PortalRows::banner(*dashboard, context.auth.userName(), context.auth.schoolName()));
     reloadView();
+}
+
+DocumentPrinter::Document PortalPage::studentDocument(const QString& title, const QString& subtitle) const {
+    // Headed by the school and naming the student, as the page's banner does.
+    const AppContext& context = screen().context();
+    const JsonPtr dashboard = store().portal().portalDashboard();
+    const Json& student = Record::value(*dashboard, "student");
+    DocumentPrinter::Document doc{title, subtitle, {}, context.auth.schoolName()};
+    doc.lines.emplace_back(QStringLiteral("Student"), context.auth.userName());
+    doc.lines.emplace_back(QStringLiteral("Class"), Record::text(student, {"class", "class_name"}) +
+                                                        QStringLiteral(" - ") +
+                                                        Record::text(student, {"section", "section_name"}));
+    doc.lines.emplace_back(QStringLiteral("Admission No"), Record::text(student, {"admission_number"}));
+    return doc;
 }
 
 void PortalPage::setFillHeight(bool fill) {

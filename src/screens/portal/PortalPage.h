@@ -2,6 +2,7 @@
 
 #include "core/json/Json.h"
 #include "core/portal/PortalRows.h"
+#include "print/DocumentPrinter.h"
 #include "screens/portal/StudentPortalScreen.h"
 #include "widgets/frame/ModulePage.h"
 #include "widgets/table/AppTableColumn.h"
@@ -56,6 +57,9 @@ protected:
     void addAboveTable(QWidget* widget);
     // Shows a notification at the bottom of the window.
     void notify(const QString& text, bool isError = false);
+    // A document of the signed-in student's: headed by the school, its lines naming the student,
+    // their class and section and their admission number before the page's own.
+    DocumentPrinter::Document studentDocument(const QString& title, const QString& subtitle) const;
 
     // Cells the views share.
     static AppTableCell titleCell(const Json& row);

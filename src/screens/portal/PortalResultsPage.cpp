@@ -88,16 +88,7 @@ void PortalResultsPage::printReportCard() {
         notify(QStringLiteral("No results published yet"), true);
         return;
     }
-    // Headed by the school and naming the student, as the page's banner does.
-    const AppContext& context = screen().context();
-    const JsonPtr dashboard = store().portal().portalDashboard();
-    const Json& student = Record::value(*dashboard, "student");
-    DocumentPrinter::Document doc{QStringLiteral("Report Card"), shown.title, {}, context.auth.schoolName()};
-    doc.lines.emplace_back(QStringLiteral("Student"), context.auth.userName());
-    doc.lines.emplace_back(QStringLiteral("Class"), Record::text(student, {"class", "class_name"}) +
-                                                        QStringLiteral(" - ") +
-                                                        Record::text(student, {"section", "section_name"}));
-    doc.lines.emplace_back(QStringLiteral("Admission No"), Record::text(student, {"admission_number"}));
+    DocumentPrinter::Document doc = studentDocument(QStringLiteral("Report Card"), shown.title);
     for (const PortalRows::SubjectRow& s : shown.rows)
         doc.lines.emplace_back(s.subject, s.obtained + u'/' + s.max + QStringLiteral(" (") + s.percent +
                                               QStringLiteral(", ") + s.grade + u')');

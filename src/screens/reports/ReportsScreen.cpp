@@ -18,10 +18,9 @@
 #include "widgets/dialogs/TextPreviewDialog.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/page/PageParts.h"
-#include "widgets/shell/AppToast.h"
+#include "widgets/shell/PrintOutcome.h"
 
 #include <QLabel>
-#include <QPagedPaintDevice>
 #include <QPointer>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -377,18 +376,12 @@ void ReportsScreen::showPrintDialog() {
         document.footer = printed.totals;
         document.orientation =
             ReportFormat::printsLandscape(type) ? QPageLayout::Landscape : QPageLayout::Portrait;
-        const DocumentPrinter::Sent sent =
-            DocumentPrinter::printPagesTo(&dialog, title, [&document](QPagedPaintDevice& device) {
-                DocumentPrinter::printRegister(device, document);
-            });
+        const DocumentPrinter::Sent sent = PrintOutcome::printRegister(&dialog, title, document);
         // A cancelled print keeps the dialog; printed or saved, it closes and the screen says where.
         if (sent.to == DocumentPrinter::Sent::To::nothing)
             return;
         dialog.closeWith();
-        if (sent.to == DocumentPrinter::Sent::To::printer)
-            AppToast::show(self, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
-        else
-            AppToast::show(self, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
+        PrintOutcome::tell(self, title, sent);
     };
     options.name = QStringLiteral("reportsPrint");
     AppModalDialog::show(options);

@@ -329,6 +329,7 @@ QWidget* StudentDirectoryPage::_buildFilterPanel() {
                            state().classFilter.clear();
                            state().statusFilter.clear();
                            _applyFilter(false);
+                           _reloadPanel();
                        }});
     _reset = panel->resetButton();
     return panel;

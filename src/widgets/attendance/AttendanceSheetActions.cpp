@@ -6,6 +6,7 @@
 #include "core/json/Record.h"
 #include "core/result/OutcomeText.h"
 #include "core/utils/Clock.h"
+#include "print/DocumentPrinter.h"
 #include "providers/SchoolDataProvider.h"
 #include "providers/school_data/AcademicsStore.h"
 #include "providers/school_data/StudentsStore.h"
@@ -17,9 +18,9 @@
 #include "widgets/forms/CsvImportFlow.h"
 #include "widgets/forms/DateField.h"
 #include "widgets/forms/JsonComboBox.h"
-#include "widgets/frame/PrintablePage.h"
 #include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
+#include "widgets/shell/PrintOutcome.h"
 
 #include <QDir>
 #include <QFrame>
@@ -445,6 +446,19 @@ void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Tex
     AppModalDialog::show(std::move(o));
 }
 
+DocumentPrinter::Register registerDocument(const AttendanceSummary& summary, DocumentPrinter::Heading about) {
+    DocumentPrinter::Register document;
+    document.heading = std::move(about);
+    document.heading.count = QString::number(summary.totals().students) + QStringLiteral(" students");
+    document.table.columns = AttendanceExport::registerColumns();
+    document.table.rows = AttendanceExport::registerRows(summary);
+    document.table.whole = {0, 1, 3, 4, 5, 6, 7, 8};
+    document.table.right = {0, 3, 4, 5, 6, 7, 8};
+    document.footer = AttendanceExport::registerTotals(summary);
+    document.orientation = QPageLayout::Landscape;
+    return document;
+}
+
 void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts) {
     AttendanceExport::Heading heading;
     heading.className =
@@ -455,8 +469,18 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
                                     QStringLiteral("Selected Section"), QStringLiteral("Section"));
     heading.from = panel->shownFrom().toString(QStringLiteral("dd MMM yyyy"));
     heading.to = panel->shownTo().toString(QStringLiteral("dd MMM yyyy"));
+    // Whose register it is and what it covers: the school, the session, the days, the class and
+    // section; read now, printed as held when the user confirms.
+    DocumentPrinter::Heading about;
+    about.school = store.schoolName().value_or(QString());
+    about.title = AttendanceExport::registerTitle();
+    about.session = store.academics().currentSessionName();
+    about.period = heading.from + QStringLiteral(" to ") + heading.to;
+    about.filters = {{QStringLiteral("Class"), heading.className},
+                     {QStringLiteral("Section"), heading.sectionName}};
+    about.fromCache = !store.isOnline();
     QPointer<ReportPanel> guard(panel);
-    const auto write = [guard, heading](const QString& done) {
+    const auto write = [guard, about](const QString& done) {
         if (!guard)
             return;
         if (!guard->hasReport()) {
@@ -464,11 +488,11 @@ void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& t
                            AppToast::Kind::Info);
             return;
         }
-        const PrintablePage::Result page = PrintablePage::open(
-            AttendanceExport::registerHtml(guard->summary(), heading, AppTheme::printPageCss()),
-            QStringLiteral("attendance_register"));
-        AppToast::show(guard, page.ok ? done : page.error,
-                       page.ok ? AppToast::Kind::Info : AppToast::Kind::Error);
+        DocumentPrinter::Heading now = about;
+        now.printedOn = Clock::now().toString(QStringLiteral("dd MMM yyyy, hh:mm AP"));
+        const DocumentPrinter::Register document = registerDocument(guard->summary(), std::move(now));
+        const DocumentPrinter::Sent sent = PrintOutcome::printRegister(guard, about.title, document);
+        PrintOutcome::tell(guard, about.title, sent, done);
     };
     if (!texts.registerDialog) {
         write(QStringLiteral("Print format ready. Generating attendance register PDF..."));

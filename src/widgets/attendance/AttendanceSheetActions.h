@@ -1,16 +1,19 @@
 #pragma once
 
+#include "print/DocumentPrinter.h"
+
 #include <QDate>
 #include <QString>
 
 class AppModalDialog;
+class AttendanceSummary;
 class DailyRegisterPanel;
 class ReportPanel;
 class SchoolDataProvider;
 
 // The attendance pages' header actions: the attendance sheet's import (a chosen file or pasted
 // text, saved day by day through the store) and export (the day's sheet written as a CSV file),
-// and the printable register. The two screens differ only in their Texts.
+// and the printed register. The two screens differ only in their Texts.
 namespace AttendanceSheetActions {
 
 struct Texts {
@@ -40,6 +43,12 @@ void setSheetFolder(const QString& folder);
 AppModalDialog* importSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts,
                             const QString& text = {}, QDate date = {});
 void exportSheet(DailyRegisterPanel* panel, SchoolDataProvider& store, const Texts& texts);
+// Prints the register shown through the print dialog (which also saves a PDF), headed by the
+// school, the session, the days, the class and the section; the students tab first shows its
+// summary in a dialog.
 void printRegister(ReportPanel* panel, SchoolDataProvider& store, const Texts& texts);
+// The register as printed under `about` (its school, title, session, period and filters): a row per
+// student, the totals under the table, landscape.
+DocumentPrinter::Register registerDocument(const AttendanceSummary& summary, DocumentPrinter::Heading about);
 
 } // namespace AttendanceSheetActions

@@ -146,17 +146,24 @@ QColor border(Tone tone) {
 }
 
 QLabel* label(const QString& text, Tone tone, const QString& name) {
-    auto* l = new QLabel(text);
+    auto* l = new QLabel();
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setFont(AppTheme::font(11, QFont::Bold));
     l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color: %1; background: %2; border: none; border-radius: 9px; "
-                                    "padding: 2px 8px;")
-                         .arg(AppTheme::cssColor(pillColors(tone).foreground),
-                              AppTheme::cssColor(pillColors(tone).background)));
     l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    show(l, text, tone);
     return l;
+}
+
+void show(QLabel* pill, const QString& text, Tone tone) {
+    pill->setText(text);
+    const QString css = QStringLiteral("color: %1; background: %2; border: none; border-radius: 9px; "
+                                       "padding: 2px 8px;")
+                            .arg(AppTheme::cssColor(pillColors(tone).foreground),
+                                 AppTheme::cssColor(pillColors(tone).background));
+    if (pill->styleSheet() != css)
+        pill->setStyleSheet(css);
 }
 
 AppCellItem cell(const QString& text, Tone tone, double radius) {

@@ -25,6 +25,9 @@ QColor border(Tone tone);
 
 // A pill label in the tone's pill colours (11, bold), named `name`.
 QLabel* label(const QString& text, Tone tone, const QString& name = {});
+// Shows `text` in the pill `pill` (made by label) in the tone's pill colours; styled again only
+// when the tone is another.
+void show(QLabel* pill, const QString& text, Tone tone);
 // The same pill in a table cell.
 AppCellItem cell(const QString& text, Tone tone, double radius = -1);
 // The same cell in the tone's tint with its strong colour as text (softer than the pill).

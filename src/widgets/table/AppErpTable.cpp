@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,6 +37,26 @@ namespace {
 const QString kDefaultEmptyText = QStringLiteral("No records found");
 const QString kDefaultSearchHint = QStringLiteral("Search records...");
 constexpr QRgb footerBg = AppColors::background;
+
+// The least width that shows a column's heading whole, in two lines at most (broken between words).
+double headingNeed(const QString& label) {
+    const QFontMetricsF metrics(ErpTableBody::headingFont());
+    const QString text = label.toUpper();
+    double best = metrics.horizontalAdvance(text);
+    for (qsizetype space = text.indexOf(u' '); space > 0; space = text.indexOf(u' ', space + 1))
+        best = std::min(best, std::max(metrics.horizontalAdvance(text.left(space)),
+                                       metrics.horizontalAdvance(text.mid(space + 1))));
+    return std::ceil(best) + 2;
+}
+
+// A cell without text items (pills, badges, buttons): nothing in it is cut short to fit.
+bool cutsNothing(const AppTableCell& cell) {
+    for (const auto& line : cell.lines)
+        for (const auto& item : line)
+            if (item.kind == AppCellItem::Kind::Text)
+                return false;
+    return !cell.lines.empty();
+}
 
 // The circular badge with an inbox icon over the empty-state text.
 class EmptyBadge final : public QWidget {
@@ -208,8 +229,9 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
     for (const int i : visible)
         (isActionColumn(columns[static_cast<size_t>(i)]) ? actions : content).push_back(i);
     const double space = room - ErpTableBody::pinnedWidthFor(columns, actions, width);
-    // The optional columns of each pass: flagged for both bands, then for the band of this width,
-    // then for either.
+    // An optional column goes only while the columns do not fit at the widths their texts need
+    // (narrowing them that far cuts nothing). The optional columns of each pass: flagged for both
+    // bands, then for the band of this width, then for either.
     const auto optional = [&](int i, int pass) {
         const AppTableColumn& c = columns[static_cast<size_t>(i)];
         const bool band = width < 650 ? c.hideOnNarrow : c.hideOnMedium;
@@ -225,8 +247,7 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
     std::vector<int> dropped;
     for (const int pass : {0, 1, 2}) {
         for (size_t k = 0; k < content.size();) {
-            if (content.size() <= 1 ||
-                ErpTableBody::contentEstimateFor(columns, content, width) <= space + 0.5)
+            if (content.size() <= 1 || ErpTableBody::contentFitFor(columns, content, width) <= space + 0.5)
                 break;
             if (!optional(content[k], pass)) {
                 ++k;
@@ -237,29 +258,42 @@ std::vector<int> AppErpTable::fittedColumnIndices(const std::vector<AppTableColu
         }
     }
     // A dropped column narrower than the one that made the room comes back when it fits.
-    std::sort(dropped.begin(), dropped.end());
-    for (const int column : dropped) {
-        std::vector<int> with = content;
-        with.insert(std::upper_bound(with.begin(), with.end(), column), column);
-        if (ErpTableBody::contentEstimateFor(columns, with, width) > space + 0.5)
-            continue;
-        content = std::move(with);
-        visible.insert(std::upper_bound(visible.begin(), visible.end(), column), column);
-    }
+    const auto comeBack = [&](std::vector<int> hidden) {
+        std::sort(hidden.begin(), hidden.end());
+        for (const int column : hidden) {
+            if (std::find(content.begin(), content.end(), column) != content.end())
+                continue;
+            std::vector<int> with = content;
+            with.insert(std::upper_bound(with.begin(), with.end(), column), column);
+            if (ErpTableBody::contentFitFor(columns, with, width) > space + 0.5)
+                continue;
+            content = std::move(with);
+            visible.insert(std::upper_bound(visible.begin(), visible.end(), column), column);
+        }
+    };
+    comeBack(dropped);
     // Narrowed to their least widths the columns left still do not fit: the others go too, from
     // the second one on, then the first when a kept one stays. Kept columns stay and scroll.
     const auto tooWide = [&] {
         return content.size() > 1 && ErpTableBody::contentLeastFor(columns, content, width) > space + 0.5;
     };
     const auto kept = [&](size_t k) { return columns[static_cast<size_t>(content[k])].keep; };
+    const std::size_t before = content.size();
     for (size_t k = 1; k < content.size() && tooWide();) {
-        if (kept(k))
+        if (kept(k)) {
             ++k;
-        else
+        } else {
+            dropped.push_back(content[k]);
             drop(k);
+        }
     }
-    if (tooWide() && !kept(0))
+    if (tooWide() && !kept(0)) {
+        dropped.push_back(content[0]);
         drop(0);
+    }
+    // The room those made: a narrower column dropped before may fit in it.
+    if (content.size() != before && !tooWide())
+        comeBack(dropped);
     return visible;
 }
 
@@ -499,7 +533,8 @@ bool AppErpTable::_fitKeptColumns() {
     // The texts of the columns that tell the rows apart are never cut: such a column is as wide
     // as the texts of the first rows need (at most twice the width it asks for), and the table
     // scrolls sideways when they do not fit. The pinned actions are as wide as their buttons need
-    // (in pixels as shown: their icons follow the window, not the text).
+    // (in pixels as shown: their icons follow the window, not the text). Every other column's
+    // need is measured too: the table narrows it that far before cutting or hiding anything.
     constexpr int measuredRows = 50;
     const auto& cols = _model->columns();
     const int rows = std::min(_model->rowCount(), measuredRows);
@@ -508,11 +543,27 @@ bool AppErpTable::_fitKeptColumns() {
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         const AppTableColumn& column = cols[static_cast<size_t>(c)];
         const bool action = isActionColumn(column);
-        if (!column.keep && !action)
-            continue;
         double need = 0;
-        for (int r = 0; r < rows; ++r)
-            need = std::max(need, CellPainter::neededWidth(_model->cell(r, c), _body->iconPx()));
+        double whole = 0; // what the cells that cut nothing need
+        for (int r = 0; r < rows; ++r) {
+            const AppTableCell cell = _model->cell(r, c);
+            const double needed = CellPainter::neededWidth(cell, _body->iconPx());
+            need = std::max(need, needed);
+            if (cutsNothing(cell))
+                whole = std::max(whole, needed);
+        }
+        if (!column.keep && !action) {
+            // A pill or button is never cut, nor the heading: the column narrows no further than
+            // they need.
+            const double heading = headingNeed(column.label);
+            const double measured = std::max(need, heading) / scale;
+            const double fitted = std::min(std::max(whole, heading) / scale, 2 * column.width);
+            changed = changed || std::abs(measured - column.measured) > 0.5 ||
+                      std::abs(fitted - column.fitted) > 0.5;
+            _model->setMeasuredWidth(c, measured);
+            _model->setFittedWidth(c, fitted);
+            continue;
+        }
         const double fitted = std::min(action ? need : need / scale, 2 * column.width);
         changed = changed || std::abs(fitted - column.fitted) > 0.5;
         _model->setFittedWidth(c, fitted);

@@ -230,6 +230,12 @@ AppTableCell AppTableCell::row(std::vector<AppCellItem> items, double gap) {
     return c;
 }
 
+AppTableCell AppTableCell::wrapping(std::vector<AppCellItem> items, double gap) {
+    AppTableCell c = row(std::move(items), gap);
+    c.wrap = true;
+    return c;
+}
+
 AppTableCell AppTableCell::badge(const QString& text, std::optional<Tone> tone) {
     return AppTableCell(AppCellItem::badge(text, tone));
 }
@@ -294,7 +300,16 @@ double AppTableColumn::shownWidth() const {
 
 double AppTableColumn::leastWidth() const {
     const double least = minWidth > 0 ? std::min(minWidth, width) : width * 0.75;
-    return std::max(least, fitted) * AppTheme::textScale();
+    const double floor = std::max(least, fitted) * AppTheme::textScale();
+    // A column whose texts and heading were measured narrower narrows that far.
+    return measured > 0 ? std::min(floor, fitWidth()) : floor;
+}
+
+double AppTableColumn::fitWidth() const {
+    if (measured <= 0) // not measured: as narrow as it may go
+        return std::max(minWidth > 0 ? std::min(minWidth, width) : width * 0.75, fitted) *
+               AppTheme::textScale();
+    return std::max(fitted * AppTheme::textScale(), std::min(shownWidth(), measured * AppTheme::textScale()));
 }
 
 AppTableColumn& AppTableColumn::withKey(const QString& k) {

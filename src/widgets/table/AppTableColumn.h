@@ -91,6 +91,8 @@ struct AppTableCell {
     QString tooltip;
     // Where the cell's items stand, instead of the column's alignment.
     std::optional<Qt::Alignment> alignment;
+    // The one line of items flows onto further lines as the column's width asks (see wrapping()).
+    bool wrap = false;
 
     AppTableCell() = default;
     AppTableCell(const QString& text); // NOLINT: plain text converts implicitly
@@ -104,6 +106,9 @@ struct AppTableCell {
     static AppTableCell twoLine(const QString& primary, const QString& secondary);
     static AppTableCell twoLine(AppCellItem primary, AppCellItem secondary);
     static AppTableCell row(std::vector<AppCellItem> items, double gap = 6);
+    // Items (chips) that wrap onto as many lines as the row holds; those that still find no room
+    // are counted in a last "+N" item in the look of the first, whose tooltip names them.
+    static AppTableCell wrapping(std::vector<AppCellItem> items, double gap = 4);
     static AppTableCell badge(const QString& text, std::optional<Tone> tone = std::nullopt);
     static AppTableCell actions(std::vector<AppCellItem> buttons, double gap = 4);
     // A leading item (avatar, icon) before the cell's lines.
@@ -148,8 +153,13 @@ struct AppTableColumn {
     bool keep = false;
     // What the texts of a kept column need (at a text scale of 1), measured by the table on the
     // rows it shows first: the column is at least that wide and narrows no further. For an action
-    // column, what its buttons need in pixels as shown.
+    // column, what its buttons need in pixels as shown; for another column, what its cells without
+    // text (pills, badges, buttons, which are never cut) need.
     double fitted = 0;
+    // What the texts of every other column's first rows and its heading need (at a text scale of
+    // 1), measured by the table like `fitted`: the width fitWidth() narrows the column to before
+    // any text is cut.
+    double measured = 0;
     QString key;
     CellFn cell;
     QColor headingColor; // the heading's text; invalid means the default
@@ -169,9 +179,14 @@ struct AppTableColumn {
     AppTableColumn& withHeadingColor(const QColor& color);
     AppTableColumn& narrowestAt(double px);
 
-    // The widths as shown at the current text scale.
+    // The widths as shown at the current text scale: as asked, and the least the column narrows
+    // to (3/4 of `width` or `minWidth`, never below `fitted`, or what its measured texts and
+    // heading need when that is less).
     double shownWidth() const;
     double leastWidth() const;
+    // The width at which the measured texts and heading are whole: no wider than shownWidth(),
+    // never below `fitted`; the least width when nothing was measured.
+    double fitWidth() const;
 
     // The cell of a record in this column at a column position.
     AppTableCell cellFor(const Json& record, const AppTableRowInfo& at, int columnIndex) const;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -145,6 +146,98 @@ void placeLine(const std::vector<AppCellItem>& line, double gap, const QRectF& b
     }
 }
 
+// The one line of a wrapping cell flowed onto the lines `box` holds, each aligned by `align`, the
+// block centred vertically; what finds no room is counted in a "+N" item after the last one placed.
+void placeWrapped(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, double iconPx,
+                  Layout& out) {
+    const std::vector<AppCellItem>& items = cell.lines.front();
+    if (items.empty())
+        return;
+    const double spacing = 2;
+    std::vector<QSizeF> sizes;
+    sizes.reserve(items.size());
+    double lineH = 0;
+    for (const auto& item : items) {
+        sizes.push_back(naturalSize(item, iconPx));
+        lineH = std::max(lineH, sizes.back().height());
+    }
+    const auto held =
+        static_cast<std::size_t>(std::max(1.0, std::floor((box.height() + spacing) / (lineH + spacing))));
+    // Greedy lines: an item goes on the line while it fits (a line holds one item at least).
+    std::vector<std::vector<std::size_t>> lines;
+    double x = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const double w = sizes[i].width();
+        if (lines.empty() || (x + cell.gap + w > box.width() && !lines.back().empty())) {
+            lines.emplace_back();
+            x = -cell.gap;
+        }
+        lines.back().push_back(i);
+        x += cell.gap + w;
+    }
+    std::size_t left = 0;
+    QSizeF moreSize;
+    AppCellItem more;
+    if (lines.size() > held) {
+        for (std::size_t l = held; l < lines.size(); ++l)
+            left += lines[l].size();
+        lines.resize(held);
+        std::vector<std::size_t>& last = lines.back();
+        const auto widthOf = [&](const std::vector<std::size_t>& line) {
+            double w = line.empty() ? 0 : cell.gap * static_cast<double>(line.size() - 1);
+            for (const std::size_t i : line)
+                w += sizes[i].width();
+            return w;
+        };
+        more = items.front();
+        more.onPressed = {};
+        more.id.clear();
+        more.checked = false;
+        for (;;) {
+            more.text = QStringLiteral("+") + QString::number(left);
+            moreSize = naturalSize(more, iconPx);
+            if (last.empty() || widthOf(last) + cell.gap + moreSize.width() <= box.width())
+                break;
+            last.pop_back();
+            ++left;
+        }
+        QStringList names;
+        for (std::size_t i = items.size() - left; i < items.size(); ++i)
+            names << shownText(items[i]);
+        more.tooltip = names.join(QStringLiteral(", "));
+        out.more = std::make_shared<const AppCellItem>(more);
+    }
+    const double total =
+        static_cast<double>(lines.size()) * lineH + spacing * static_cast<double>(lines.size() - 1);
+    double y = box.top() + (box.height() - total) / 2;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const bool withMore = out.more && l + 1 == lines.size();
+        double width = lines[l].empty() ? 0 : cell.gap * static_cast<double>(lines[l].size() - 1);
+        for (const std::size_t i : lines[l])
+            width += sizes[i].width();
+        if (withMore)
+            width += (lines[l].empty() ? 0 : cell.gap) + moreSize.width();
+        double at = box.left();
+        if (align & Qt::AlignHCenter)
+            at = box.left() + (box.width() - width) / 2;
+        else if (align & Qt::AlignRight)
+            at = box.right() - width;
+        for (const std::size_t i : lines[l]) {
+            const QSizeF size = sizes[i];
+            out.items.push_back({&items[i],
+                                 QRectF(at, y + (lineH - size.height()) / 2, size.width(), size.height()),
+                                 shownText(items[i]), false});
+            at += size.width() + cell.gap;
+        }
+        if (withMore)
+            out.items.push_back(
+                {out.more.get(),
+                 QRectF(at, y + (lineH - moreSize.height()) / 2, moreSize.width(), moreSize.height()),
+                 more.text, false});
+        y += lineH + spacing;
+    }
+}
+
 QColor withAlpha(QColor c, double a) {
     c.setAlphaF(c.alphaF() * a);
     return c;
@@ -210,6 +303,11 @@ double neededWidth(const AppTableCell& cell, double iconPx) {
         return leading + std::ceil(best) + 1;
     }
     double widest = 0;
+    if (cell.wrap && cell.lines.size() == 1) {
+        for (const auto& item : cell.lines.front())
+            widest = std::max(widest, naturalSize(item, iconPx).width());
+        return leading + std::ceil(widest) + 1;
+    }
     for (const auto& line : cell.lines) {
         double width = line.empty() ? 0 : cell.gap * static_cast<double>(line.size() - 1);
         for (const auto& item : line)
@@ -259,6 +357,10 @@ Layout layout(const AppTableCell& cell, const QRectF& box, Qt::Alignment align, 
     }
     if (placeLoneText(cell, linesBox, align, out))
         return out;
+    if (cell.wrap && cell.lines.size() == 1) {
+        placeWrapped(cell, linesBox, align, iconPx, out);
+        return out;
+    }
     std::vector<double> heights;
     heights.reserve(cell.lines.size());
     double total = 0;

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QRectF>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -22,6 +23,8 @@ struct Placed {
 
 struct Layout {
     std::vector<Placed> items;
+    // The "+N" item of a wrapping cell whose items do not all find room (placed last).
+    std::shared_ptr<const AppCellItem> more;
 };
 
 // Where the items of cell go inside box, aligned horizontally by align and centred vertically.
@@ -35,7 +38,8 @@ void paint(QPainter& painter, const Layout& layout, int hovered, int pressed, do
 
 QFont itemFont(const AppCellItem& item);
 
-// The least width that shows a cell's items uncut (a text alone in its cell in two lines).
+// The least width that shows a cell's items uncut (a text alone in its cell in two lines; a wrapping
+// cell's widest item).
 double neededWidth(const AppTableCell& cell, double iconPx);
 
 // `text` in at most two lines of `width`: as it is when it fits, else broken at the last space

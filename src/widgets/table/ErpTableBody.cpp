@@ -403,6 +403,15 @@ double ErpTableBody::contentEstimateFor(const std::vector<AppTableColumn>& colum
     return sum + 2 * contentMargin(narrow) + static_cast<double>(content.size()) * contentGap(narrow);
 }
 
+double ErpTableBody::contentFitFor(const std::vector<AppTableColumn>& columns,
+                                   const std::vector<int>& content, double tableWidth) {
+    const bool narrow = isNarrowTable(tableWidth);
+    double sum = 0;
+    for (const int c : content)
+        sum += columns[static_cast<size_t>(c)].fitWidth();
+    return sum + 2 * leastMargin(narrow) + static_cast<double>(content.size()) * leastGap(narrow);
+}
+
 double ErpTableBody::contentLeastFor(const std::vector<AppTableColumn>& columns,
                                      const std::vector<int>& content, double tableWidth) {
     const bool narrow = isNarrowTable(tableWidth);
@@ -429,6 +438,7 @@ void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector
     const auto& columns = _model->columns();
     _contentColumns = content;
     _estimate = contentEstimateFor(columns, content, tableWidth);
+    _fit = contentFitFor(columns, content, tableWidth);
     _least = contentLeastFor(columns, content, tableWidth);
 
     const double pm = _narrow ? 8 : 12;
@@ -449,21 +459,32 @@ void ErpTableBody::setColumns(const std::vector<int>& content, const std::vector
 }
 
 void ErpTableBody::_placeContent(double room) {
-    // Between the width the columns ask for and the least they take, every column, gap and margin
-    // gives up the same share of what it can spare. Room beyond what they ask for widens every
-    // column by the same share of its width, so that no text is cut while the width goes unused.
+    // Short of the width the columns ask for, every column, gap and margin first gives up the same
+    // share of what it can spare above the width its texts need (the gaps and margins down to
+    // their least); shorter still, every column the same share of what is left above its least. Room beyond
+    // what they ask for widens every column by the same share of its width, so that no text is cut while the
+    // width goes unused.
     const auto& columns = _model->columns();
     const double used = std::max(room, std::min(_least, _estimate));
-    const double spare = _estimate - _least;
-    const double share = spare > 0.5 ? (_estimate - std::min(used, _estimate)) / spare : 0.0;
+    const double fit = std::clamp(_fit, std::min(_least, _estimate), _estimate);
+    const auto shareOf = [](double from, double to, double at) {
+        return from - to > 0.5 ? std::clamp((from - at) / (from - to), 0.0, 1.0) : 0.0;
+    };
+    // First stage: from what the columns ask for to what their texts need.
+    const double first = used >= fit ? shareOf(_estimate, fit, used) : 1.0;
+    // Second stage: from what the texts need to the least widths.
+    const double second = used >= fit ? 0.0 : shareOf(fit, _least, used);
     double asked = 0;
     for (const int c : _contentColumns)
         if (c >= 0 && static_cast<size_t>(c) < columns.size())
             asked += columns[static_cast<size_t>(c)].shownWidth();
     const double grow = used > _estimate && asked > 0.5 ? (used - _estimate) / asked : 0.0;
-    const auto between = [share](double at, double least) { return at - share * (at - least); };
-    const double margin = between(contentMargin(_narrow), leastMargin(_narrow));
-    const double gap = between(contentGap(_narrow), leastGap(_narrow));
+    const auto between = [first, second](double at, double needs, double least) {
+        const double needed = at - first * (at - needs);
+        return needed - second * (needed - least);
+    };
+    const double margin = between(contentMargin(_narrow), leastMargin(_narrow), leastMargin(_narrow));
+    const double gap = between(contentGap(_narrow), leastGap(_narrow), leastGap(_narrow));
     std::vector<ErpTablePane::Slot> slots;
     slots.reserve(_contentColumns.size());
     double x = margin;
@@ -471,7 +492,8 @@ void ErpTableBody::_placeContent(double room) {
         if (c < 0 || static_cast<size_t>(c) >= columns.size())
             continue; // new columns, not arranged yet
         const AppTableColumn& column = columns[static_cast<size_t>(c)];
-        const double w = between(column.shownWidth(), column.leastWidth()) + grow * column.shownWidth();
+        const double w =
+            between(column.shownWidth(), column.fitWidth(), column.leastWidth()) + grow * column.shownWidth();
         slots.push_back({c, x, w});
         x += w + gap;
     }

@@ -91,6 +91,10 @@ public:
     // width of the pinned area, as setColumns lays them out for a table width.
     static double contentEstimateFor(const std::vector<AppTableColumn>& columns,
                                      const std::vector<int>& content, double tableWidth);
+    // The width at which the content columns' texts are whole (AppTableColumn::fitWidth, with the
+    // least margins and gaps): the columns narrow to it first, then towards their least widths.
+    static double contentFitFor(const std::vector<AppTableColumn>& columns, const std::vector<int>& content,
+                                double tableWidth);
     // The least width the content columns take when narrowed (margins and gaps included).
     static double contentLeastFor(const std::vector<AppTableColumn>& columns, const std::vector<int>& content,
                                   double tableWidth);
@@ -159,6 +163,7 @@ private:
     bool _narrow = false;
     std::vector<int> _contentColumns;
     double _estimate = 0;
+    double _fit = 0;
     double _least = 0;
     double _available = 0;
     double _pinnedWidth = 0;

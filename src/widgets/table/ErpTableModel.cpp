@@ -27,6 +27,11 @@ void ErpTableModel::setFittedWidth(int column, double width) {
         _columns[static_cast<size_t>(column)].fitted = width;
 }
 
+void ErpTableModel::setMeasuredWidth(int column, double width) {
+    if (column >= 0 && static_cast<size_t>(column) < _columns.size())
+        _columns[static_cast<size_t>(column)].measured = width;
+}
+
 void ErpTableModel::setRows(JsonPtr rows, std::optional<std::vector<int>> indices) {
     beginResetModel();
     replaceTree(_rows, (rows && rows->is_array()) ? std::move(rows) : JsonPtr{});

@@ -23,6 +23,7 @@ public:
     const std::vector<AppTableColumn>& columns() const { return _columns; }
     // Sets what a column's texts need (AppTableColumn::fitted); the cells read the same.
     void setFittedWidth(int column, double width);
+    void setMeasuredWidth(int column, double width);
 
     // rows must hold a JSON array (anything else counts as empty); indices, when given, pick and
     // order the shown records (positions outside the list are skipped).

@@ -307,23 +307,31 @@ private Q_SLOTS:
         QCOMPARE(summary.totals().rateText, QStringLiteral("80.0%"));
         QCOMPARE(AttendanceExport::registerExportedText(heading),
                  QStringLiteral("Attendance Register exported for Class 4 (01 Jul 2025 to 14 Jul 2025)"));
-        const QString html = AttendanceExport::registerHtml(summary, heading);
-        QVERIFY(html.contains(QStringLiteral("Overall Attendance: 80.0%")));
-        QVERIFY(html.contains(QStringLiteral("Avg: 80.0%")));
+        const QStringList totals = AttendanceExport::registerTotals(summary);
+        QCOMPARE(totals.size(), 2);
+        QVERIFY2(totals[1].contains(QStringLiteral("Overall Attendance: 80.0%")), qPrintable(totals[1]));
+        QVERIFY2(totals[0].startsWith(QStringLiteral("Grand Totals: Present 3")), qPrintable(totals[0]));
     }
 
-    void printablePageEscapesValues() {
+    // The printed register: a row per student under the nine headings, each value as plain text
+    // exactly as received (nothing is read as markup), the admission line after the name.
+    void printedRegisterRows() {
         const AttendanceSummary summary(
             Policy::attendanceScreen(),
-            view(
-                R"({"summary": [{"student": {"name": "<script>alert(1)</script>", "roll_number": "a&b"}}]})"));
-        const QString html =
-            AttendanceExport::registerHtml(summary, {QStringLiteral("<b>X</b>"), QStringLiteral("A"),
-                                                     QStringLiteral("f"), QStringLiteral("t")});
-        QVERIFY(!html.contains(QStringLiteral("<script>")));
-        QVERIFY(!html.contains(QStringLiteral("<b>X</b>")));
-        QVERIFY(html.contains(QStringLiteral("&lt;script&gt;")));
-        QVERIFY(html.contains(QStringLiteral("a&amp;b")));
+            view(R"({"summary": [{"student": {"name": "<script>alert(1)</script>", "roll_number": "a&b",
+                     "admission_number": "A-9"}, "present": 3, "absent": 1, "total": 4}]})"));
+        QCOMPARE(AttendanceExport::registerColumns().size(), 9);
+        const std::vector<QStringList> rows = AttendanceExport::registerRows(summary);
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(rows[0].size(), 9);
+        QCOMPARE(rows[0][0], QStringLiteral("1"));
+        QCOMPARE(rows[0][1], QStringLiteral("a&b"));
+        QVERIFY2(rows[0][2].startsWith(QStringLiteral("<script>alert(1)</script> · ")),
+                 qPrintable(rows[0][2]));
+        QVERIFY2(rows[0][2].contains(QStringLiteral("A-9")), qPrintable(rows[0][2]));
+        QCOMPARE(rows[0][3], QStringLiteral("3"));
+        QCOMPARE(rows[0][8],
+                 summary.rows()[0].percentText + u' ' + AttendanceSummary::bandWord(summary.rows()[0].band));
     }
 };
 

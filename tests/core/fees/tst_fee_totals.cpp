@@ -9,7 +9,8 @@
 
 #include <numeric>
 
-// Every total of money collected follows one rule: a cancelled receipt collected nothing.
+// Every total of money collected follows one rule: a receipt whose status counts for nothing
+// (cancelled, void, refunded, waived) collected nothing.
 class TestFeeTotals final : public QObject {
     Q_OBJECT
 
@@ -33,9 +34,13 @@ private Q_SLOTS:
         QTest::newRow("no status") << QString() << false << true;
         QTest::newRow("empty status") << "" << true << true;
         QTest::newRow("Cancelled") << "Cancelled" << true << false;
-        // Only the exact word voids a receipt, as the collection register reads it.
-        QTest::newRow("lower-case cancelled") << "cancelled" << true << true;
-        QTest::newRow("CANCELLED with blanks") << " CANCELLED " << true << true;
+        // Read as the server reads it: any letter case, blanks around it ignored.
+        QTest::newRow("lower-case cancelled") << "cancelled" << true << false;
+        QTest::newRow("CANCELLED with blanks") << " CANCELLED " << true << false;
+        QTest::newRow("Canceled") << "Canceled" << true << false;
+        QTest::newRow("Void") << "void" << true << false;
+        QTest::newRow("Refunded") << "Refunded" << true << false;
+        QTest::newRow("Waived") << "WAIVED" << true << false;
         QTest::newRow("Cancelled Paid is another word") << "Cancelled Paid" << true << true;
     }
 
@@ -95,6 +100,11 @@ private Q_SLOTS:
         QTest::newRow("CANCELLED") << "CANCELLED" << false;
         QTest::newRow("Waived") << "Waived" << false;
         QTest::newRow("waived with blanks") << " waived " << false;
+        QTest::newRow("Refunded") << "Refunded" << false;
+        QTest::newRow("Canceled") << "Canceled" << false;
+        QTest::newRow("Void") << "Void" << false;
+        QTest::newRow("VOIDED") << "VOIDED" << false;
+        QTest::newRow("Refund Due owes") << "Refund Due" << true;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("dash") << "—" << false;
     }

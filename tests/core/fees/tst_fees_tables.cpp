@@ -232,12 +232,17 @@ private Q_SLOTS:
             << "₹100.00"
             << "₹4900.00"
             << "Cancelled";
-        QTest::newRow("lower-case cancelled is not a void")
+        QTest::newRow("lower-case cancelled voids it too")
             << R"({"due_amount":5000,"paid_amount":5000,"status":"cancelled"})"
             << "₹5000.00"
             << "₹5000.00"
             << "₹0.00"
-            << "Paid";
+            << "Cancelled";
+        QTest::newRow("refunded voids it") << R"({"due_amount":5000,"paid_amount":5000,"status":"Refunded"})"
+                                           << "₹5000.00"
+                                           << "₹5000.00"
+                                           << "₹0.00"
+                                           << "Cancelled";
         QTest::newRow("unreadable balance") << R"({"due_amount":10,"paid_amount":5,"balance_amount":"x"})"
                                             << "₹10.00"
                                             << "₹5.00"

@@ -1,7 +1,7 @@
 #include "screens/fees/finance/FinancePrint.h"
 
 #include "print/DocumentPrinter.h"
-#include "widgets/shell/AppToast.h"
+#include "widgets/shell/PrintOutcome.h"
 
 #include <QFontDatabase>
 #include <QPagedPaintDevice>
@@ -12,15 +12,6 @@
 
 namespace {
 
-void tellWhere(QWidget* over, const QString& title, const DocumentPrinter::Sent& sent) {
-    if (!over)
-        return;
-    if (sent.to == DocumentPrinter::Sent::To::printer)
-        AppToast::show(over, QStringLiteral("Sent ") + title + QStringLiteral(" to the printer."));
-    else if (sent.to == DocumentPrinter::Sent::To::file)
-        AppToast::show(over, title + QStringLiteral(" saved to ") + sent.fileName + u'.');
-}
-
 void send(QWidget* context, const QString& title, const std::function<void(QTextDocument&)>& build,
           QPageLayout::Orientation orientation = QPageLayout::Portrait) {
     QPointer<QWidget> over(context);
@@ -30,7 +21,7 @@ void send(QWidget* context, const QString& title, const std::function<void(QText
             build(document);
             DocumentPrinter::printTextDocument(device, document, orientation);
         });
-    tellWhere(over, title, sent);
+    PrintOutcome::tell(over, title, sent);
 }
 
 } // namespace
@@ -63,11 +54,8 @@ DocumentPrinter::Register entriesRegister(const FinanceEntry::Printout& printout
 void printEntries(QWidget* context, const FinanceEntry::Printout& printout, DocumentPrinter::Heading about) {
     const DocumentPrinter::Register document = entriesRegister(printout, std::move(about));
     QPointer<QWidget> over(context);
-    const DocumentPrinter::Sent sent =
-        DocumentPrinter::printPagesTo(context, printout.title, [&document](QPagedPaintDevice& device) {
-            DocumentPrinter::printRegister(device, document);
-        });
-    tellWhere(over, printout.title, sent);
+    const DocumentPrinter::Sent sent = PrintOutcome::printRegister(context, printout.title, document);
+    PrintOutcome::tell(over, printout.title, sent);
 }
 
 void printText(QWidget* context, const QString& title, const QString& text) {
