@@ -267,7 +267,7 @@ private Q_SLOTS:
                 return ScriptedResponse::json(
                     200, signInAnswer(Json{{"id", 9}, {"name", "Ravi"}, {"role", role.toStdString()}}));
             if (request.path == QLatin1String("/portal/dashboard"))
-                return ScriptedResponse::json(200, Json{{"data", Json::object()}});
+                return ScriptedResponse::json(200, Json{{"data", Json{{"student", Json::object()}}}});
             if (request.path.startsWith(QLatin1String("/portal/")) &&
                 request.path != QLatin1String("/portal/fees"))
                 return ScriptedResponse::json(200, Json{{"data", Json::array()}});

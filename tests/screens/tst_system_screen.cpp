@@ -338,9 +338,9 @@ private Q_SLOTS:
         QTest::newRow("prefix missing") << "drop employee_setting.prefix"
                                         << "employee_setting.prefix";
         // An empty list is the empty object (as array-based encoders write it): a view without
-        // its members.
+        // its members, which is no view of the settings.
         QTest::newRow("data an empty list") << "empty data"
-                                            << "school is missing or unreadable";
+                                            << "The server's answer holds no view.";
     }
     void incompleteLoadsAreNeverSaved() {
         QFETCH(QString, change);

@@ -52,15 +52,18 @@ private Q_SLOTS:
         QCOMPARE(tree.size(), std::size_t(100));
     }
 
-#if defined(__SANITIZE_ADDRESS__)
-    // A block the pool holds is closed off: reading a freed tree part is reported.
+    // Under AddressSanitizer, a block the pool holds is closed off: reading a freed tree part is
+    // reported.
     void freeBlocksArePoisoned() {
+#if defined(__SANITIZE_ADDRESS__)
         void* block = JsonNodePool::allocate(32);
         QVERIFY(!__asan_address_is_poisoned(block));
         JsonNodePool::deallocate(block, 32);
         QVERIFY(__asan_address_is_poisoned(block));
-    }
+#else
+        QSKIP("built without AddressSanitizer");
 #endif
+    }
 
     // A thread that ends leaves what it has not used of its memory to the next: threads that each
     // keep a few blocks take no new memory each. First, while the pool holds no freed blocks.
