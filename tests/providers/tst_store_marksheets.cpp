@@ -298,11 +298,11 @@ private Q_SLOTS:
         f.server().on("POST", "/exams/marksheets-templates/reset",
                       ScriptedResponse::json(200, Json{{"message", "ok"}}));
         f.server().on("GET", "/exams/marksheets-templates",
-                      ScriptedResponse::json(200, Json{{"template", 2}}));
+                      ScriptedResponse::json(200, Json{{"active_template", Json{{"template", 2}}}}));
         QVERIFY(QCoro::waitFor(f.store->marksheets().resetMarksheetTemplate(ClassId(4))));
         QCOMPARE_JSON(f.server().requests("POST", "/exams/marksheets-templates/reset").first().json(),
                       Json::parse(R"({"class_id":4})"));
-        QCOMPARE_JSON(cached("marksheet_templates_4"), Json({{"template", 2}}));
+        QCOMPARE_JSON(cached("marksheet_templates_4"), Json({{"active_template", Json{{"template", 2}}}}));
     }
 };
 
