@@ -1112,10 +1112,16 @@ private Q_SLOTS:
                                     << QStringList{R"(POST /academics/classes {"name":"6"})",
                                                    R"(POST /staff {"name":"loc_1 Ravi"})"}
                                     << noIdNotices << pending.toUtf8();
+        // Such an answer is unreadable: the user is asked to check the class, and what names it waits no
+        // more.
         QTest::newRow("answer nested too deeply")
             << 201 << ScriptedResponse::nested(201, 100000).body
             << QStringList{R"(POST /academics/classes {"name":"6"})", R"(POST /staff {"name":"loc_1 Ravi"})"}
-            << noIdNotices << pending.toUtf8();
+            << QStringList{QStringLiteral(
+                   "The server answered the change \"Created class: 6 (Offline)\", but its "
+                   "answer could not be read: check whether it was saved.")} +
+                   noIdNotices
+            << pending.toUtf8();
     }
     void localIdsFollowTheServer() {
         QFETCH(int, status);
