@@ -589,7 +589,10 @@ private Q_SLOTS:
         else
             f.cutNetwork();
         QTest::mouseClick(f.find<QPushButton>("staffMarkAllPresent"), Qt::LeftButton);
-        QCOMPARE(selectedMarks(table), QStringList({"P", "L", "-", "P"}));
+        // A server that is not there can answer within the click's own events; a refusal takes a
+        // round trip, so the marks are seen before it comes.
+        if (how == "refused")
+            QCOMPARE(selectedMarks(table), QStringList({"P", "L", "-", "P"}));
         QTRY_VERIFY(!f.toast().isEmpty());
         QVERIFY(f.toastIsError());
         if (how == "refused")
