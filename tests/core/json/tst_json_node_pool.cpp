@@ -31,6 +31,18 @@ template <typename Tree = PooledJson> Tree recordList(int count) {
     return list;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+bool closedOff(const void* block) {
+    return __asan_address_is_poisoned(block) != 0;
+}
+#else
+constexpr bool kAddressSanitizer = false;
+bool closedOff(const void*) {
+    return false;
+}
+#endif
+
 template <typename Work> void onThreadOfItsOwn(Work work) {
     std::thread thread(work);
     thread.join();
@@ -52,17 +64,17 @@ private Q_SLOTS:
         QCOMPARE(tree.size(), std::size_t(100));
     }
 
-    // Under AddressSanitizer, a block the pool holds is closed off: reading a freed tree part is
-    // reported.
-    void freeBlocksArePoisoned() {
-#if defined(__SANITIZE_ADDRESS__)
+    // A freed block serves the next block of its size; under AddressSanitizer it is closed off while
+    // the pool holds it, so reading a freed tree part is reported.
+    void freedBlockIsClosedOffAndServesAgain() {
         void* block = JsonNodePool::allocate(32);
-        QVERIFY(!__asan_address_is_poisoned(block));
+        QVERIFY(!closedOff(block));
         JsonNodePool::deallocate(block, 32);
-        QVERIFY(__asan_address_is_poisoned(block));
-#else
-        QSKIP("built without AddressSanitizer");
-#endif
+        QCOMPARE(closedOff(block), kAddressSanitizer);
+        void* again = JsonNodePool::allocate(32);
+        QCOMPARE(again, block);
+        QVERIFY(!closedOff(again));
+        JsonNodePool::deallocate(again, 32);
     }
 
     // A thread that ends leaves what it has not used of its memory to the next: threads that each
