@@ -606,6 +606,9 @@ QCoro::Task<void> DailyRegisterPanel::_save() {
     _saving = true;
     _showSaveState();
     const QString date = _date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Another day may be chosen, or this one loaded again, while the save is out.
+    const QString savedDay = _selectionKey();
+    const int savedRevision = _register.revision();
     const AttendanceRegister::SaveRequest request =
         _register.saveRequest(_filter->classId(), _filter->sectionId(), date);
     StoreResult result;
@@ -626,9 +629,12 @@ QCoro::Task<void> DailyRegisterPanel::_save() {
         AppToast::show(this, text, result.isDone() ? AppToast::Kind::Success : AppToast::Kind::Info);
         if (_register.policy().reloadAfterSave) {
             fetch();
-        } else {
+        } else if (_selectionKey() == savedDay && _register.revision() == savedRevision) {
             _register.setAlreadyMarked(true);
             _showCounts();
+        } else if (_selectionKey() == savedDay) {
+            // Loaded again while saving: the kept day holds the marks now.
+            fetch();
         }
         Q_EMIT dayChanged();
     } else {
