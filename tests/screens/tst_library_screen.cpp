@@ -18,6 +18,8 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/table/AppErpTable.h"
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ErpTableBody.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtCore/qfloat16.h>
@@ -441,6 +444,47 @@ private Q_SLOTS:
         f.choose("issuesSecondFilter", "Staff");
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(cellLine(table, 0, 0), QStringLiteral("Drama"));
+    }
+
+    // The ledger keeps the loan's columns before a long title: on a narrow table the title is cut
+    // short (whole in its tooltip) while the book number, the member, the due date, the status and
+    // the Return button stay in sight without scrolling; a wide table shows every column whole.
+    void ledgerColumnsOnANarrowTable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("titleCut");
+        QTest::newRow("narrow") << 600 << QStringList{"Book", "Member", "Due Date", "Status", "Actions"}
+                                << true;
+        QTest::newRow("wide") << 1280 << QStringList{"Book",        "Member", "Issue Date", "Due Date",
+                                                     "Return Date", "Fine",   "Status",     "Actions"}
+                              << false;
+    }
+    void ledgerColumnsOnANarrowTable() {
+        QFETCH(int, width);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, titleCut);
+        f.seed("issues", Json::parse(R"([{"id":1,"book_title":"Higher Secondary Mathematics Volume Two",
+            "book_number":"BK-100246","member_name":"Eskil Torvan-Brightwater","member_type":"Student",
+            "member_identifier":"ADM-2025-000123","issue_date":"2026-09-08","due_date":"2026-09-22",
+            "status":"Issued","calculated_fine":1250.5,"is_overdue":true}])"));
+        QVERIFY(f.open("issues", width));
+        AppErpTable* table = f.table();
+        QTRY_VERIFY(table->isVisible() && table->rowCount() == 1);
+        QStringList labels;
+        for (const int c : table->visibleColumnIndices())
+            labels << table->columns()[std::size_t(c)].label;
+        QCOMPARE(labels, shown);
+        auto* body = table->findChild<ErpTableBody*>();
+        QVERIFY(!body->horizontalBar()->isVisible());
+        const ErpTablePane::Slot last = body->contentPane()->slots().back();
+        QVERIFY(last.x + last.width <= body->contentPane()->width() + 0.5);
+        const AppTableCell book = cell(table, 0, 0);
+        const CellPainter::Layout placed =
+            CellPainter::layout(book, table->cellRect(0, 0), table->columns()[0].alignment, body->iconPx());
+        QCOMPARE(placed.items.size(), std::size_t(2));
+        QCOMPARE(placed.items[0].elided, titleCut);
+        QCOMPARE(placed.items[1].shown, QStringLiteral("BK-100246"));
+        QVERIFY(!placed.items[1].elided);
     }
 
     // The chosen book is the one lent (its id as stored); the member text splits at " - ".

@@ -310,7 +310,8 @@ QStringList droppedKeptColumns(QWidget* window) {
 // Texts cut: a label that cuts its text with an ellipsis and does not offer it whole in its
 // tooltip, a text of a typed grid that takes no typing, a table's column heading that does not fit
 // its column in two lines, a pill, chip or button of a cell that is cut or stands out of its cell,
-// and a text cut in a column that tells the rows apart or while the table leaves width unused.
+// and a text cut in a column that tells the rows apart (but a free text that may be shortened) or
+// while the table leaves width unused.
 QStringList cutTexts(QWidget* window) {
     QStringList faults;
     for (ElidedLabel* label : window->findChildren<ElidedLabel*>())
@@ -396,7 +397,8 @@ QStringList cutTexts(QWidget* window) {
                         const bool text = placed.item->kind == AppCellItem::Kind::Text;
                         const bool outside =
                             placed.rect.left() < box.left() - 0.5 || placed.rect.right() > box.right() + 0.5;
-                        if ((placed.elided && (!text || column.keep || unused > 24)) || (!text && outside))
+                        const bool kept = column.keep && !placed.item->mayShorten;
+                        if ((placed.elided && (!text || kept || unused > 24)) || (!text && outside))
                             faults << QStringLiteral(
                                           "%1: %7 \"%2\" cut to \"%3\" in column \"%4\" (%5 px, %6 "
                                           "px unused)")

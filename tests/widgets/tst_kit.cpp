@@ -28,6 +28,7 @@
 #include "widgets/page/KpiCard.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
+#include "widgets/table/CellPainter.h"
 #include "widgets/table/ElidedLabel.h"
 #include "widgets/table/ErpTableBody.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -41,6 +42,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -53,6 +55,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -1454,14 +1457,17 @@ private Q_SLOTS:
         QVERIFY(openWindow(width, 600));
         std::vector<AppTableColumn> columns{
             AppTableColumn(QStringLiteral("#"), 50).withKey(QStringLiteral("n")),
-            AppTableColumn(QStringLiteral("Student Name"), 200).kept().withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Student Name"), 200).kept().withKey(QStringLiteral("name")),
             AppTableColumn(QStringLiteral("Class"), 120).mediumHidden().withKey(QStringLiteral("n")),
-            AppTableColumn(QStringLiteral("Amount"), 120).kept().withKey(QStringLiteral("n")),
+            AppTableColumn(QStringLiteral("Amount"), 120).kept().withKey(QStringLiteral("amount")),
             AppTableColumn(QStringLiteral("Status"), 100).withKey(QStringLiteral("n")),
             AppTableColumn(QStringLiteral("Actions"), 120)};
         if (keepAll)
             columns = keepEveryColumn(std::move(columns));
         AppErpTable* table = tableFillingWindow(QStringLiteral("Requests"), columns, "Aarav Sharma");
+        // A kept column narrows to its texts: these need about three quarters of their widths.
+        table->setRows(std::vector<Json>{
+            Json{{"n", "Aarav Sharma"}, {"name", "Aarav-Sharma-Venkataraman"}, {"amount", "₹12,50,000.00"}}});
         QTRY_COMPARE(table->width(), width);
         const std::vector<int> shown = table->visibleColumnIndices();
         QVERIFY2(QList<int>(shown.begin(), shown.end()) == visible, qPrintable(listText(shown)));
@@ -1471,6 +1477,97 @@ private Q_SLOTS:
         body->horizontalBar()->setValue(body->horizontalBar()->maximum());
         const ErpTablePane::Slot last = body->contentPane()->slots().back();
         QVERIFY(last.x - body->horizontalBar()->value() + last.width <= body->contentPane()->width() + 0.5);
+    }
+
+    // A kept column's free text (a title) that may be shortened is cut short, whole in its tooltip,
+    // before another column goes or the rows scroll; the column's other texts stay whole, and a kept
+    // column whose texts need less than its least width narrows to them. With room, nothing is
+    // cut; a kept title that may not be shortened keeps its width and the rows scroll instead.
+    void keptColumnsShortenFreeTexts_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shortens");
+        QTest::addColumn<QList<int>>("visible");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("narrow, title shortened") << 554 << true << QList<int>{0, 1, 2, 4, 5} << true << false;
+        QTest::newRow("narrow, title kept whole") << 554 << false << QList<int>{0, 1, 2, 5} << false << true;
+        QTest::newRow("wide, title shortened")
+            << 1000 << true << QList<int>{0, 1, 2, 3, 4, 5} << false << false;
+    }
+    void keptColumnsShortenFreeTexts() {
+        QFETCH(int, width);
+        QFETCH(bool, shortens);
+        QFETCH(QList<int>, visible);
+        QFETCH(bool, cut);
+        QFETCH(bool, scrolls);
+        QVERIFY(openWindow(width, 600));
+        const QString title = QStringLiteral("Higher Secondary Mathematics Volume Two");
+        std::vector<AppTableColumn> columns{
+            AppTableColumn(QStringLiteral("Book"), 230)
+                .narrowestAt(80)
+                .kept()
+                .withCell([shortens](const Json& r, const AppTableRowInfo&) {
+                    AppCellItem name = AppCellItem::label(toQString(r["title"].get<std::string>())).bold();
+                    AppTableCell cell;
+                    cell.lines.push_back({shortens ? name.shortening() : name});
+                    cell.lines.push_back(
+                        {AppCellItem::label(QStringLiteral("BK-100246")).withSize(11).monospace()});
+                    return cell;
+                }),
+            AppTableColumn(QStringLiteral("Member"), 210)
+                .kept()
+                .withCell([](const Json&, const AppTableRowInfo&) {
+                    return AppTableCell(
+                        AppCellItem::label(QStringLiteral("Eskil Torvan-Brightwater")).bold());
+                }),
+            AppTableColumn(QStringLiteral("Due Date"), 140).kept().withText([](const Json&) {
+                return QStringLiteral("22 Sep, 2026");
+            }),
+            AppTableColumn(QStringLiteral("Fine"), 120).narrowHidden().withText([](const Json&) {
+                return QStringLiteral("1250.50");
+            }),
+            AppTableColumn(QStringLiteral("Status"), 110).withCell([](const Json&, const AppTableRowInfo&) {
+                return AppTableCell(AppCellItem::badge(QStringLiteral("Issued"), Tone::Blue));
+            }),
+            AppTableColumn(QStringLiteral("Actions"), 110).withCell([](const Json&, const AppTableRowInfo&) {
+                return AppTableCell(AppCellItem::button(QStringLiteral("Return"), QStringLiteral("undo"),
+                                                        QColor(AppColors::green600),
+                                                        AppCellItem::ButtonStyle::Filled, [] {}));
+            })};
+        auto* table = new AppErpTable(QStringLiteral("Ledger"), columns, window.get());
+        table->setRows(std::vector<Json>{Json{{"title", title.toStdString()}}});
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(table);
+        QTRY_COMPARE(table->width(), width);
+
+        const std::vector<int> shown = table->visibleColumnIndices();
+        QVERIFY2(QList<int>(shown.begin(), shown.end()) == visible, qPrintable(listText(shown)));
+        auto* body = table->findChild<ErpTableBody*>();
+        QCOMPARE(body->horizontalBar()->isVisible(), scrolls);
+        const QRect box = table->cellRect(0, 0);
+        const AppTableCell cell = table->model()->cell(0, 0);
+        const CellPainter::Layout placed =
+            CellPainter::layout(cell, box, columns[0].alignment, body->iconPx());
+        QCOMPARE(placed.items.size(), std::size_t(2));
+        QCOMPARE(placed.items[0].elided, cut);
+        QVERIFY2(!placed.items[1].elided, "the book number is cut");
+        if (cut) {
+            // The whole title is offered where it is cut.
+            QWidget* pane = table->paneForColumn(0);
+            const QPoint at = placed.items[0].rect.center().toPoint();
+            QHelpEvent help(QEvent::ToolTip, at, pane->mapToGlobal(at));
+            QApplication::sendEvent(pane, &help);
+            QTRY_VERIFY(QToolTip::text().contains(title));
+        }
+        if (!scrolls) {
+            const ErpTablePane::Slot last = body->contentPane()->slots().back();
+            QVERIFY(last.x + last.width <= body->contentPane()->width() + 0.5);
+        }
+        // The date needs less than three quarters of its column's width: short of room it narrows so.
+        if (width < 650)
+            QVERIFY2(table->cellRect(0, 2).width() < 0.75 * 140,
+                     qPrintable(QString::number(table->cellRect(0, 2).width())));
     }
 
     // A one-line header whose controls wrap: the title keeps its text and the table grows by the

@@ -112,23 +112,27 @@ CirculationPage::CirculationPage(LibraryScreen& screen)
 
 void CirculationPage::_buildTable(QWidget* parent) {
     std::vector<AppTableColumn> columns;
+    // A long title is cut short (whole in its tooltip) before the loan's other columns go; the
+    // book number under it is never cut.
     columns.push_back(
-        AppTableColumn(QStringLiteral("Book"), 230).withCell([](const Json& r, const AppTableRowInfo&) {
-            std::vector<AppCellItem> first{
-                AppCellItem::label(LR::loanTitle(r, QStringLiteral("Book Title"))).bold()};
-            if (LR::isSample(r))
-                first.push_back(
-                    tag(QStringLiteral("Sample"), Tone::Amber).withTooltip(LibraryStore::librarySampleText));
-            else if (isPending(r))
-                first.push_back(RecordCells::pendingChip());
-            AppTableCell cell;
-            cell.lines.push_back(first);
-            cell.lines.push_back({AppCellItem::label(LR::loanNumber(r, QStringLiteral("—")))
-                                      .withSize(11)
-                                      .monospace()
-                                      .withColor(QColor(AppColors::slate500))});
-            return cell;
-        }));
+        AppTableColumn(QStringLiteral("Book"), 230)
+            .narrowestAt(80)
+            .withCell([](const Json& r, const AppTableRowInfo&) {
+                std::vector<AppCellItem> first{
+                    AppCellItem::label(LR::loanTitle(r, QStringLiteral("Book Title"))).bold().shortening()};
+                if (LR::isSample(r))
+                    first.push_back(tag(QStringLiteral("Sample"), Tone::Amber)
+                                        .withTooltip(LibraryStore::librarySampleText));
+                else if (isPending(r))
+                    first.push_back(RecordCells::pendingChip());
+                AppTableCell cell;
+                cell.lines.push_back(first);
+                cell.lines.push_back({AppCellItem::label(LR::loanNumber(r, QStringLiteral("—")))
+                                          .withSize(11)
+                                          .monospace()
+                                          .withColor(QColor(AppColors::slate500))});
+                return cell;
+            }));
     columns.back().kept();
     columns.push_back(
         AppTableColumn(QStringLiteral("Member"), 210).withCell([](const Json& r, const AppTableRowInfo&) {

@@ -530,8 +530,9 @@ void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices)
 }
 
 bool AppErpTable::_fitKeptColumns() {
-    // The texts of the columns that tell the rows apart are never cut: such a column is as wide
-    // as the texts of the first rows need (at most twice the width it asks for), and the table
+    // The texts of the columns that tell the rows apart are never cut: such a column asks for
+    // what the texts of the first rows need (at most twice the width it asks for) and narrows no
+    // further than they need, but for its free texts that may be shortened (a title); the table
     // scrolls sideways when they do not fit. The pinned actions are as wide as their buttons need
     // (in pixels as shown: their icons follow the window, not the text). Every other column's
     // need is measured too: the table narrows it that far before cutting or hiding anything.
@@ -545,12 +546,15 @@ bool AppErpTable::_fitKeptColumns() {
         const bool action = isActionColumn(column);
         double need = 0;
         double whole = 0; // what the cells that cut nothing need
+        double firm = 0;  // what a kept column's texts need, those that may be shortened left out
         for (int r = 0; r < rows; ++r) {
             const AppTableCell cell = _model->cell(r, c);
             const double needed = CellPainter::neededWidth(cell, _body->iconPx());
             need = std::max(need, needed);
             if (cutsNothing(cell))
                 whole = std::max(whole, needed);
+            if (column.keep && !action)
+                firm = std::max(firm, CellPainter::firmWidth(cell, _body->iconPx()));
         }
         if (!column.keep && !action) {
             // A pill or button is never cut, nor the heading: the column narrows no further than
@@ -564,7 +568,19 @@ bool AppErpTable::_fitKeptColumns() {
             _model->setFittedWidth(c, fitted);
             continue;
         }
-        const double fitted = std::min(action ? need : need / scale, 2 * column.width);
+        if (column.keep && !action) {
+            // Asks for its whole texts; narrows no further than those that are never cut and its
+            // heading need.
+            const double heading = headingNeed(column.label);
+            const double measured = std::min(std::max(need, heading) / scale, 2 * column.width);
+            const double fitted = std::min(std::max(firm, heading) / scale, measured);
+            changed = changed || std::abs(measured - column.measured) > 0.5 ||
+                      std::abs(fitted - column.fitted) > 0.5;
+            _model->setMeasuredWidth(c, measured);
+            _model->setFittedWidth(c, fitted);
+            continue;
+        }
+        const double fitted = std::min(need, 2 * column.width);
         changed = changed || std::abs(fitted - column.fitted) > 0.5;
         _model->setFittedWidth(c, fitted);
     }

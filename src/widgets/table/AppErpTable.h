@@ -38,8 +38,9 @@ struct AppTableAction {
 // pinned actions, then the other flagged (optional) ones; a flagged column that fits is shown. The
 // columns left share the room, each narrowed at most to its least width, and room beyond what they
 // ask for widens them all alike. Kept columns (those that tell which row it is) are never dropped
-// and are as wide as the texts of their first rows need: when they do not fit, the rows scroll
-// sideways, as they do for a column choice of the user. Column widths follow the text scale. The
+// and are as wide as the texts of their first rows need (a free text that may be shortened is cut
+// short first): when they do not fit, the rows scroll sideways, as they do for a column choice of
+// the user. Column widths follow the text scale. The
 // header bar is one line from 680.
 class AppErpTable final : public QWidget {
     Q_OBJECT

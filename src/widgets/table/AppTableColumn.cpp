@@ -194,6 +194,12 @@ AppCellItem AppCellItem::disabled() const {
     return it;
 }
 
+AppCellItem AppCellItem::shortening() const {
+    AppCellItem it = *this;
+    it.mayShorten = true;
+    return it;
+}
+
 // ---- AppTableCell ----
 
 AppTableCell::AppTableCell(const QString& text) {
@@ -295,7 +301,7 @@ AppTableColumn& AppTableColumn::narrowestAt(double px) {
 }
 
 double AppTableColumn::shownWidth() const {
-    return std::max(width, fitted) * AppTheme::textScale();
+    return std::max({width, fitted, keep ? measured : 0.0}) * AppTheme::textScale();
 }
 
 double AppTableColumn::leastWidth() const {

@@ -33,6 +33,9 @@ struct AppCellItem {
     ButtonStyle buttonStyle = ButtonStyle::Outlined;
     bool checked = false; // check boxes; selected chips
     bool enabled = true;
+    // A free text (a book's title) that a kept column may cut short, its whole text in its
+    // tooltip, when the table is short of room; the column's other texts are never cut.
+    bool mayShorten = false;
     QString id;          // action id reported by AppErpTable::actionTriggered
     QString tooltip;     // shown when the pointer rests on the item
     double fraction = 0; // bars: the filled share, 0 to 1
@@ -79,6 +82,8 @@ struct AppCellItem {
     AppCellItem withTooltip(const QString& tip) const;
     AppCellItem withAction(std::function<void()> onPressed) const;
     AppCellItem disabled() const;
+    // See mayShorten.
+    AppCellItem shortening() const;
 };
 
 // A table cell: one or more lines stacked and centred vertically, each a row of items.
@@ -151,14 +156,15 @@ struct AppTableColumn {
     // Tells which row this is (a name, a number, an amount, a date): never dropped to make room;
     // when the kept columns do not fit, the table scrolls sideways instead.
     bool keep = false;
-    // What the texts of a kept column need (at a text scale of 1), measured by the table on the
-    // rows it shows first: the column is at least that wide and narrows no further. For an action
-    // column, what its buttons need in pixels as shown; for another column, what its cells without
-    // text (pills, badges, buttons, which are never cut) need.
+    // What the column's first rows need whole (at a text scale of 1), measured by the table on the
+    // rows it shows first: the column narrows no further. For a kept column, its texts (but those
+    // that may be shortened) and heading; for an action column, what its buttons need in pixels
+    // as shown; for another column, its heading and its cells without text (pills, badges,
+    // buttons, which are never cut).
     double fitted = 0;
-    // What the texts of every other column's first rows and its heading need (at a text scale of
-    // 1), measured by the table like `fitted`: the width fitWidth() narrows the column to before
-    // any text is cut.
+    // What the texts of the first rows and the heading need (at a text scale of 1), measured by the
+    // table like `fitted`: the width fitWidth() narrows the column to before any text is cut. A
+    // kept column asks for it (shownWidth()).
     double measured = 0;
     QString key;
     CellFn cell;
@@ -179,9 +185,9 @@ struct AppTableColumn {
     AppTableColumn& withHeadingColor(const QColor& color);
     AppTableColumn& narrowestAt(double px);
 
-    // The widths as shown at the current text scale: as asked, and the least the column narrows
-    // to (3/4 of `width` or `minWidth`, never below `fitted`, or what its measured texts and
-    // heading need when that is less).
+    // The widths as shown at the current text scale: as asked (a kept column its whole texts), and
+    // the least the column narrows to (3/4 of `width` or `minWidth`, never below `fitted`, or what
+    // its measured texts and heading need when that is less).
     double shownWidth() const;
     double leastWidth() const;
     // The width at which the measured texts and heading are whole: no wider than shownWidth(),

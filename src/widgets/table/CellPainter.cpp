@@ -260,7 +260,8 @@ bool placeLoneText(const AppTableCell& cell, const QRectF& box, Qt::Alignment al
     const FontEntry& fe = entryFor(item);
     const QString text = shownText(item);
     const double lineH = fe.metrics.height();
-    if (fe.metrics.horizontalAdvance(text) <= box.width() || 2 * lineH + 2 > box.height() - 6)
+    // Whole pixels, as the text's width is counted when it stands on one line (see inTwoLines).
+    if (std::ceil(fe.metrics.horizontalAdvance(text)) <= box.width() || 2 * lineH + 2 > box.height() - 6)
         return false;
     bool cut = false;
     const QString shown = inTwoLines(fe.metrics, text, box.width(), &cut);
@@ -317,9 +318,22 @@ double neededWidth(const AppTableCell& cell, double iconPx) {
     return leading + std::ceil(widest) + 1;
 }
 
+double firmWidth(const AppTableCell& cell, double iconPx) {
+    const auto shortens = [](const AppCellItem& item) { return item.kind == Kind::Text && item.mayShorten; };
+    if (std::none_of(cell.lines.begin(), cell.lines.end(),
+                     [&](const auto& line) { return std::any_of(line.begin(), line.end(), shortens); }))
+        return neededWidth(cell, iconPx);
+    // The lines stay (emptied or not): the others are laid out as they are with the texts in.
+    AppTableCell firm = cell;
+    for (auto& line : firm.lines)
+        std::erase_if(line, shortens);
+    return neededWidth(firm, iconPx);
+}
+
 QString inTwoLines(const QFontMetricsF& metrics, const QString& text, double width, bool* cut) {
     *cut = false;
-    if (metrics.horizontalAdvance(text) <= width)
+    // Whole pixels, as a text on one line of a cell is counted.
+    if (std::ceil(metrics.horizontalAdvance(text)) <= width)
         return text;
     qsizetype at = -1;
     for (qsizetype space = text.indexOf(u' '); space > 0; space = text.indexOf(u' ', space + 1)) {

@@ -41,6 +41,8 @@ QFont itemFont(const AppCellItem& item);
 // The least width that shows a cell's items uncut (a text alone in its cell in two lines; a wrapping
 // cell's widest item).
 double neededWidth(const AppTableCell& cell, double iconPx);
+// The same, with the texts that may be shortened (AppCellItem::mayShorten) left out.
+double firmWidth(const AppTableCell& cell, double iconPx);
 
 // `text` in at most two lines of `width`: as it is when it fits, else broken at the last space
 // that lets the first line fit, with the rest cut by an ellipsis ("first\nsecond"); a text with no
