@@ -26,6 +26,8 @@
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
+#include "widgets/table/CellPainter.h"
+#include "widgets/table/ErpTableBody.h"
 #include "widgets/table/ErpTableModel.h"
 
 #include <QHeaderView>
@@ -37,6 +39,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtCore/qfloat16.h>
@@ -230,6 +233,42 @@ private Q_SLOTS:
         f.server().clear();
         confirm(d);
         QTRY_VERIFY(changesSent(f.server()).contains(QStringLiteral("DELETE /exams/6")));
+    }
+
+    // A long examination name is cut short (whole in its tooltip) so that a screen beside the
+    // sidebar of a 1280 px window shows every column without scrolling sideways; the exam code
+    // under it stays whole, and a wide screen shows the name whole too.
+    void directoryColumnsFitBesideALongName_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("nameCut");
+        QTest::newRow("1280 px window") << 1020 << true;
+        QTest::newRow("1920 px window") << 1660 << false;
+    }
+    void directoryColumnsFitBesideALongName() {
+        QFETCH(int, width);
+        QFETCH(bool, nameCut);
+        const QString name = QStringLiteral("Half Yearly Examination of the Senior Secondary Classes");
+        f.seedSchool(
+            Json::parse(R"([{"id":5,"name":")" + name.toStdString() + R"(","exam_code":"HY-2026-SENIOR",
+            "exam_type":"Term Exam","status":"Upcoming","start_date":"2026-10-01","end_date":"2026-10-14",
+            "classes":[10,11],"marks_count":1250}])"));
+        QVERIFY(f.open(QStringLiteral("list"), width));
+        AppErpTable* table = f.page<ExamsListPage>()->table();
+        QTRY_VERIFY(table->isVisible() && table->rowCount() == 1);
+        QCOMPARE(table->visibleColumnIndices().size(), table->columns().size());
+        auto* body = table->findChild<ErpTableBody*>();
+        QVERIFY(!body->horizontalBar()->isVisible());
+        const ErpTablePane::Slot last = body->contentPane()->slots().back();
+        QVERIFY(last.x + last.width <= body->contentPane()->width() + 0.5);
+        const AppTableCell nameCell = cell(table, 0, 0);
+        const CellPainter::Layout placed = CellPainter::layout(nameCell, table->cellRect(0, 0),
+                                                               table->columns()[0].alignment, body->iconPx());
+        QCOMPARE(placed.items.size(), std::size_t(2));
+        QCOMPARE(placed.items[0].elided, nameCut);
+        QCOMPARE(placed.items[1].shown, QStringLiteral("HY-2026-SENIOR"));
+        QVERIFY(!placed.items[1].elided);
+        // A cut text offers its whole text as its tooltip.
+        QCOMPARE(placed.items[0].item->text, name);
     }
 
     void createSendsBodyAndOpensTimetable() {

@@ -1600,6 +1600,67 @@ private Q_SLOTS:
                                     .arg(footer->geometry().top())));
     }
 
+    // A table filling its page keeps its header's height when a filter leaves no rows: the spare
+    // height goes to the empty state, and the title stays level with the search box.
+    void tableHeaderKeepsItsHeightWithoutRows_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("fill");
+        QTest::newRow("wide, filling") << 1000 << true;
+        QTest::newRow("wide, as tall as its rows") << 1000 << false;
+        QTest::newRow("narrow, filling") << 600 << true;
+    }
+    void tableHeaderKeepsItsHeightWithoutRows() {
+        QFETCH(int, width);
+        QFETCH(bool, fill);
+        QVERIFY(openWindow(width, 700));
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* table =
+            new AppErpTable(QStringLiteral("Student Registry"),
+                            {AppTableColumn(QStringLiteral("Name"), 180).withKey(QStringLiteral("n")),
+                             AppTableColumn(QStringLiteral("Actions"), 110)},
+                            window.get());
+        table->setOnSearch([](const QString&) {});
+        table->setHeaderTrailing(new QCheckBox(QStringLiteral("Select All")));
+        table->setFillHeight(fill);
+        table->setCountLabel(QStringLiteral("1 Students"));
+        table->setRows(std::vector<Json>{Json{{"n", "A"}}});
+        layout->addWidget(table, 1);
+        if (!fill)
+            layout->addStretch(1);
+        auto* header = table->findChild<QWidget*>(QStringLiteral("tableHeaderBar"));
+        QTRY_COMPARE(table->width(), width);
+        QTRY_COMPARE(table->isHeaderOneLine(), width >= 680);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const int withRows = header->height();
+        QVERIFY(withRows > 0);
+
+        table->setRows(std::vector<Json>{});
+        table->setCountLabel(QStringLiteral("0 Students"));
+        QTRY_VERIFY(table->isEmptyStateShown());
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(header->height(), withRows);
+        auto* title = table->findChild<ElidedLabel*>(QStringLiteral("tableTitle"));
+        const QWidget* search = table->searchBox();
+        if (table->isHeaderOneLine()) {
+            QVERIFY2(search->mapTo(header, QPoint(0, 0)).y() < 20,
+                     qPrintable(QString::number(search->mapTo(header, QPoint(0, 0)).y())));
+            const int titleMiddle = title->mapTo(header, title->rect().center()).y();
+            const int searchMiddle = search->mapTo(header, search->rect().center()).y();
+            QVERIFY2(
+                std::abs(titleMiddle - searchMiddle) <= 2,
+                qPrintable(QStringLiteral("title at %1, search at %2").arg(titleMiddle).arg(searchMiddle)));
+        } else {
+            QVERIFY(title->mapTo(header, QPoint(0, 0)).y() < 20);
+            QVERIFY(search->mapTo(header, QPoint(0, 0)).y() < title->mapTo(header, QPoint(0, 0)).y() + 60);
+        }
+        auto* empty = table->findChild<QWidget*>(QStringLiteral("tableEmptyState"));
+        QVERIFY(empty->geometry().top() > header->geometry().bottom());
+        if (fill)
+            QVERIFY(empty->geometry().bottom() >= table->height() - 3);
+    }
+
     void rowFilterAndSearchBox() {
         QVERIFY(openWindow());
         RowFilter filter([](const Json& r) { return toQString(r["name"].get<std::string>()); }, true);

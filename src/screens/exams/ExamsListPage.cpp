@@ -79,6 +79,8 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
     column->addWidget(session);
 
     std::vector<AppTableColumn> columns;
+    // A long name is cut short (whole in its tooltip) before the rows scroll sideways; the code
+    // under it is never cut.
     columns.push_back(AppTableColumn(QStringLiteral("Examination Name"), 220)
                           .withCell([](const Json& r, const AppTableRowInfo&) {
                               const QString code = Record::text(r, "exam_code", QString());
@@ -86,7 +88,7 @@ ExamsListPage::ExamsListPage(ExamsScreen& screen)
                               if (isSample(r))
                                   name += QStringLiteral(" (sample)");
                               return AppTableCell::twoLine(
-                                  AppCellItem::label(name).bold(),
+                                  AppCellItem::label(name).bold().shortening(),
                                   AppCellItem::pill(code.isEmpty() ? QStringLiteral("NO CODE") : code,
                                                     QColor(AppColors::slate100), QColor(AppColors::slate600),
                                                     6)

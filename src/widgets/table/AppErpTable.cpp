@@ -371,6 +371,8 @@ void AppErpTable::_build() {
 
     _emptyState = new QWidget(this);
     _emptyState->setObjectName(QStringLiteral("tableEmptyState"));
+    // Without rows the empty state takes the height the rows would fill, never the header.
+    _emptyState->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* emptyLayout = new QVBoxLayout(_emptyState);
     emptyLayout->setContentsMargins(24, 48, 24, 48);
     emptyLayout->setSpacing(14);
@@ -383,6 +385,7 @@ void AppErpTable::_build() {
     _emptyLabel->setFont(AppTheme::font(14, QFont::DemiBold));
     _emptyLabel->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
     emptyLayout->addWidget(_emptyLabel);
+    emptyLayout->addStretch(1);
 
     _footer = new QWidget(this);
     _footer->setObjectName(QStringLiteral("tableFooter"));
