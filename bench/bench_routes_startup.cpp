@@ -7,7 +7,9 @@
 // until the page has filled, and of the time until then (the page built and no frame painted for
 // 300 ms), beside a baseline of the same run (a plain table view's model reset over 50,000 rows).
 // Then one process opens every staff route in turn and prints its resident memory against the
-// whole cache's JSON text, and against the same walk over an empty home.
+// whole cache's JSON text, against the same walk over an empty home, and against a process that
+// starts the same way, opens no route and waits until every cached value is ready (goal: the walk
+// holds at most 1.1 x that).
 // Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated), or
 // "walk" for the walk alone; BENCH_HOMES=<folder> keeps the homes it builds there for the next run;
 // BENCH_NO_WALK=1 leaves out the walk over every route (for repeated runs of a few routes).
@@ -223,6 +225,25 @@ int walk(const QString& root) {
     return 0;
 }
 
+// One fresh start that opens no route and waits until every cached value is ready, then prints its
+// resident memory and heap once freed memory went back.
+int ready(const QString& root) {
+    if (!startStorage(root, false))
+        return 1;
+    {
+        Client client;
+        if (!bench::waitUntil([] { return LocalStorage::pendingCachedKeys(0).isEmpty(); }, 60000)) {
+            std::fprintf(stderr, "the cached values did not become ready\n");
+            return 1;
+        }
+        bench::handleEventsFor(3000);
+        std::printf("figures resident_mb %.1f heap_mb %.1f\n", bench::residentMb(), heapMb());
+        std::fflush(stdout);
+    }
+    LocalStorage::close();
+    return 0;
+}
+
 struct RouteRuns {
     std::vector<double> block;
     std::vector<double> filled;
@@ -242,6 +263,8 @@ int main(int argc, char** argv) {
                      QByteArray(argv[4]) == "1");
     if (argc == 3 && mode == "--walk")
         return walk(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && mode == "--ready")
+        return ready(QString::fromLocal8Bit(argv[2]));
 
     const bool walkOnly = mode == "walk";
     const int runs = walkOnly ? 0 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -340,7 +363,8 @@ int main(int argc, char** argv) {
     QList<QByteArray> walkLines;
     const auto school = bench::runChild({QStringLiteral("--walk"), schoolRoot}, &walkLines);
     const auto empty = bench::runChild({QStringLiteral("--walk"), emptyRoot});
-    if (!school || !empty) {
+    const auto allReady = bench::runChild({QStringLiteral("--ready"), schoolRoot});
+    if (!school || !empty || !allReady) {
         std::fprintf(stderr, "the walk over every route failed\n");
         return 1;
     }
@@ -361,6 +385,12 @@ int main(int argc, char** argv) {
     std::printf("  %.2f x the JSON text, %.2f x beyond the empty home's (goal <= 2.5: %s)\n", resident / text,
                 (resident - emptyResident) / text,
                 (resident - emptyResident) / text <= 2.5 ? "met" : "NOT met");
+    const double readyResident = allReady->at("resident_mb");
+    std::printf(
+        "resident with every cached value ready and no route opened: %.1f MB (heap %.1f MB), %.2f x the "
+        "JSON text; after every staff route: %.2f x that (goal <= 1.1: %s)\n",
+        readyResident, allReady->at("heap_mb"), readyResident / text, resident / readyResident,
+        resident / readyResident <= 1.1 ? "met" : "NOT met");
     std::printf("load average at the end: %s\n", bench::loadAverage().constData());
     return 0;
 }
