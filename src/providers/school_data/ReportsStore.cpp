@@ -1,16 +1,23 @@
 #include "providers/school_data/ReportsStore.h"
 
+#include "core/fees/FeeReceipt.h"
 #include "core/fees/FeeStatus.h"
 #include "core/json/Record.h"
+#include "core/json/RecordFields.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentRecord.h"
+#include "core/utils/Clock.h"
 #include "core/utils/ParallelSlices.h"
 #include "core/utils/PreparedList.h"
 #include "providers/school_data/DirectRequests.h"
 #include "providers/school_data/StoreEngine.h"
+#include "services/SyncService.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <optional>
 
 namespace {
 
@@ -71,6 +78,49 @@ Json className(const Json& record) {
     const Json& nested = Record::value(record, "school_class");
     return nested.is_object() ? Record::value(nested, {"class_name", "name"}) : Json();
 }
+
+// The day each of the signed-in user's queued creations was queued, by the local id it made.
+QHash<QString, QDate> queuedDays() {
+    QHash<QString, QDate> days;
+    for (const Json& entry : SyncService::ownQueuedChanges()) {
+        const QString localId = Record::id(Record::value(entry, "local_id"));
+        const QString at = Record::textOf(Record::value(entry, "created_at"), QString());
+        if (!localId.isEmpty())
+            days.insert(localId, QDate::fromString(at.left(10), QStringLiteral("yyyy-MM-dd")));
+    }
+    return days;
+}
+
+// The cached student a receipt names: by "student_id", else by "student_admission_no" (in any case),
+// as the server finds the student it charges.
+class ReceiptStudents final {
+public:
+    explicit ReceiptStudents(JsonPtr students)
+        : _students(std::move(students)) {
+        for (const Json& s : *_students) {
+            if (!s.is_object())
+                continue;
+            if (const QString id = Record::id(Record::value(s, "id")); !id.isEmpty())
+                _byId.insert(id, &s);
+            if (const QString number = StudentRecord::admissionNumber(s).trimmed().toLower();
+                !number.isEmpty())
+                _byAdmission.insert(number, &s);
+        }
+    }
+    const Json* of(const Json& receipt) const {
+        const QString id = Record::id(Record::value(receipt, "student_id"));
+        if (!id.isEmpty())
+            return _byId.value(id, nullptr);
+        const QString number =
+            Record::textOf(Record::value(receipt, "student_admission_no"), QString()).trimmed().toLower();
+        return number.isEmpty() ? nullptr : _byAdmission.value(number, nullptr);
+    }
+
+private:
+    JsonPtr _students;
+    QHash<QString, const Json*> _byId;
+    QHash<QString, const Json*> _byAdmission;
+};
 
 } // namespace
 
@@ -182,6 +232,9 @@ JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
 
 JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
     const JsonPtr receipts = _engine.list(CacheKeys::feeCollections);
+    // Asked for only when a receipt lacks what they give.
+    std::optional<QHash<QString, QDate>> queued;
+    std::optional<ReceiptStudents> students;
     Json rows = Json::array();
     double due = 0;
     double paid = 0;
@@ -192,17 +245,41 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
     for (const Json& c : *receipts) {
         if (!c.is_object())
             continue;
-        const QDate day = receiptDay(c);
+        QDate day = receiptDay(c);
+        // A receipt waiting to be sent has no date of the server's yet: the day it was taken here.
+        if (!day.isValid() && RecordFields::isPending(c)) {
+            if (!queued)
+                queued = queuedDays();
+            day = queued->value(Record::id(Record::value(c, "id")), Clock::today());
+        }
         if (!day.isValid() || (filters.startDate.isValid() && day < filters.startDate) ||
             (filters.endDate.isValid() && day > filters.endDate))
             continue;
         if (!filters.paymentMode.isEmpty() &&
             !sameText(Record::textOf(Record::value(c, "payment_mode"), QString()), filters.paymentMode))
             continue;
-        if (!filters.classId.isEmpty() && idText(c, "class_id", "school_class") != filters.classId)
+        // A receipt without a class (one taken here) is of its student's class, as the server joins it.
+        Json classShown = className(c);
+        QString classId = idText(c, "class_id", "school_class");
+        if (classId.isEmpty() || classShown.is_null()) {
+            if (!students)
+                students = ReceiptStudents(_engine.list(CacheKeys::studentsList));
+            if (const Json* student = students->of(c)) {
+                if (classId.isEmpty())
+                    classId = idText(*student, "class_id", "school_class");
+                if (const QString name = StudentRecord::className(*student);
+                    classShown.is_null() && !name.isEmpty())
+                    classShown = name.toStdString();
+            }
+        }
+        if (!filters.classId.isEmpty() && classId != filters.classId)
             continue;
-        if (!filters.status.isEmpty() &&
-            !sameText(Record::textOf(Record::value(c, "status"), QString()), filters.status))
+        // A receipt without a status of its own reads as the register reads it (by its balance).
+        Json status = Record::value(c, "status");
+        if (status.is_null())
+            if (const QString read = FeeReceipt::statusText(FeeReceipt::read(c).status); !read.isEmpty())
+                status = read.toStdString();
+        if (!filters.status.isEmpty() && !sameText(Record::textOf(status, QString()), filters.status))
             continue;
         Json row = Json::object();
         copyIfPresent(row, "id", Record::value(c, "id"));
@@ -216,7 +293,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         if (admission.is_null() && student.is_object())
             admission = firstOf(student, {"admission_number", "admission_no"});
         copyIfPresent(row, "admission_no", admission);
-        copyIfPresent(row, "class_name", className(c));
+        copyIfPresent(row, "class_name", classShown);
         const Json amount = firstOf(c, {"amount", "total_amount"});
         const Json off = firstOf(c, {"discount", "discount_amount"});
         const Json charged = firstOf(c, {"fine", "fine_amount"});
@@ -228,7 +305,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         copyIfPresent(row, "paid_amount", paidAmount);
         copyIfPresent(row, "balance_amount", owed);
         copyIfPresent(row, "payment_mode", Record::value(c, "payment_mode"));
-        copyIfPresent(row, "status", Record::value(c, "status"));
+        copyIfPresent(row, "status", status);
         copyIfPresent(row, "collected_by", Record::value(c, "collected_by"));
         row["date"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         // A cancelled receipt is listed but collected nothing: no total counts it.

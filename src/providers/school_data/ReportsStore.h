@@ -52,6 +52,9 @@ public:
     // Fees: {"collections": rows, "summary": sums}, narrowed by the dates (inclusive), payment
     // mode, class and status; the collector and subject filters cannot be applied. A receipt
     // without a readable date is left out. A cancelled receipt is listed but no sum counts it.
+    // The receipts waiting to be sent count as the server will hold them: a receipt taken here has
+    // the day it was queued, its student's class, and the status its balance gives; one voided or
+    // withdrawn here is no longer in the list.
     JsonPtr localFeeReport(const FeeFilters& filters) const;
     // The filter choices from the cached classes, sections, subjects and staff, with the
     // departments the cached staff name (in first-seen order).
