@@ -22,6 +22,14 @@ class StoreReportsTest : public QObject {
 private:
     StoreFixture f;
 
+    // The receipt numbers of a fee report's rows, in order.
+    static QStringList receiptNumbers(const Json& report) {
+        QStringList numbers;
+        for (const Json& row : report.at("collections"))
+            numbers << QString::fromStdString(row.value("receipt_number", std::string("?")));
+        return numbers;
+    }
+
     ReportsStore& store() { return f.store->reports(); }
 
     QCoro::Task<StoreView> report(const QString& which) {
@@ -208,10 +216,7 @@ private Q_SLOTS:
             {"id":6,"receipt_number":"R-6","class_id":3,"amount":99999,"discount":1,"fine":2,"paid_amount":99999,
              "balance_amount":0,"payment_mode":"Cash","status":"Cancelled","created_at":"2026-03-10 09:00:00"}])")));
         const JsonPtr report = store().localFeeReport(filters);
-        QStringList shown;
-        for (const Json& row : report->at("collections"))
-            shown << QString::fromStdString(row.value("receipt_number", std::string("?")));
-        QCOMPARE(shown, receipts);
+        QCOMPARE(receiptNumbers(*report), receipts);
         QCOMPARE_JSON(report->at("summary"), parse(summary));
         if (QTest::currentDataTag() == QByteArray("March")) {
             QCOMPARE_JSON(
@@ -329,10 +334,7 @@ private Q_SLOTS:
         // The report is made the next day.
         Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(8, 0)));
         const JsonPtr report = store().localFeeReport(filters);
-        QStringList shown;
-        for (const Json& row : report->at("collections"))
-            shown << QString::fromStdString(row.value("receipt_number", std::string("?")));
-        QCOMPARE(shown, receipts);
+        QCOMPARE(receiptNumbers(*report), receipts);
         QCOMPARE_JSON(report->at("summary"), parse(summary));
         if (QTest::currentDataTag() == QByteArray("collected offline")) {
             // Taken here: the day it was taken, its student's class, the status its balance gives.
