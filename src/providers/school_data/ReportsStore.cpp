@@ -91,28 +91,53 @@ QHash<QString, QDate> queuedDays() {
     return days;
 }
 
-// The cached student a receipt names: by "student_id", else by "student_admission_no" (in any case),
-// as the server finds the student it charges.
+// Whether a receipt names no class of its own (one taken here: the server joins its student's).
+bool namesNoClass(const Json& receipt) {
+    return idText(receipt, "class_id", "school_class").isEmpty() || className(receipt).is_null();
+}
+
+QString studentIdOf(const Json& receipt) {
+    return Record::id(Record::value(receipt, "student_id"));
+}
+
+QString admissionOf(const Json& receipt) {
+    return Record::textOf(Record::value(receipt, "student_admission_no"), QString()).trimmed().toLower();
+}
+
+// The cached students of the receipts that name no class, found as the server finds the student
+// it charges: by "student_id", else by "student_admission_no" in any case. One walk of the
+// students keeps only those, so a whole school's list costs no index of its own.
 class ReceiptStudents final {
 public:
-    explicit ReceiptStudents(JsonPtr students)
+    ReceiptStudents(const Json& receipts, JsonPtr students)
         : _students(std::move(students)) {
+        QSet<QString> ids;
+        QSet<QString> numbers;
+        for (const Json& r : receipts) {
+            if (!r.is_object() || !namesNoClass(r))
+                continue;
+            if (const QString id = studentIdOf(r); !id.isEmpty())
+                ids.insert(id);
+            else if (const QString number = admissionOf(r); !number.isEmpty())
+                numbers.insert(number);
+        }
+        if (ids.isEmpty() && numbers.isEmpty())
+            return;
         for (const Json& s : *_students) {
             if (!s.is_object())
                 continue;
-            if (const QString id = Record::id(Record::value(s, "id")); !id.isEmpty())
+            if (const QString id = Record::id(Record::value(s, "id")); ids.contains(id))
                 _byId.insert(id, &s);
-            if (const QString number = StudentRecord::admissionNumber(s).trimmed().toLower();
-                !number.isEmpty())
-                _byAdmission.insert(number, &s);
+            if (!numbers.isEmpty())
+                if (const QString number = StudentRecord::admissionNumber(s).trimmed().toLower();
+                    numbers.contains(number))
+                    _byAdmission.insert(number, &s);
         }
     }
     const Json* of(const Json& receipt) const {
-        const QString id = Record::id(Record::value(receipt, "student_id"));
-        if (!id.isEmpty())
+        if (const QString id = studentIdOf(receipt); !id.isEmpty())
             return _byId.value(id, nullptr);
-        const QString number =
-            Record::textOf(Record::value(receipt, "student_admission_no"), QString()).trimmed().toLower();
+        const QString number = admissionOf(receipt);
         return number.isEmpty() ? nullptr : _byAdmission.value(number, nullptr);
     }
 
@@ -263,7 +288,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         QString classId = idText(c, "class_id", "school_class");
         if (classId.isEmpty() || classShown.is_null()) {
             if (!students)
-                students = ReceiptStudents(_engine.list(CacheKeys::studentsList));
+                students.emplace(*receipts, _engine.list(CacheKeys::studentsList));
             if (const Json* student = students->of(c)) {
                 if (classId.isEmpty())
                     classId = idText(*student, "class_id", "school_class");
