@@ -104,7 +104,7 @@ QString admissionOf(const Json& receipt) {
     return Record::textOf(Record::value(receipt, "student_admission_no"), QString()).trimmed().toLower();
 }
 
-// The cached students of the receipts that name no class, found as the server finds the student
+// The cached students of the receipts taken here that name no class, found as the server finds the student
 // it charges: by "student_id", else by "student_admission_no" in any case. One walk of the
 // students keeps only those, so a whole school's list costs no index of its own.
 class ReceiptStudents final {
@@ -114,7 +114,7 @@ public:
         QSet<QString> ids;
         QSet<QString> numbers;
         for (const Json& r : receipts) {
-            if (!r.is_object() || !namesNoClass(r))
+            if (!RecordFields::isPending(r) || !namesNoClass(r))
                 continue;
             if (const QString id = studentIdOf(r); !id.isEmpty())
                 ids.insert(id);
@@ -283,10 +283,10 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         if (!filters.paymentMode.isEmpty() &&
             !sameText(Record::textOf(Record::value(c, "payment_mode"), QString()), filters.paymentMode))
             continue;
-        // A receipt without a class (one taken here) is of its student's class, as the server joins it.
+        // A receipt taken here without a class is of its student's class, as the server joins it.
         Json classShown = className(c);
         QString classId = idText(c, "class_id", "school_class");
-        if (classId.isEmpty() || classShown.is_null()) {
+        if ((classId.isEmpty() || classShown.is_null()) && RecordFields::isPending(c)) {
             if (!students)
                 students.emplace(*receipts, _engine.list(CacheKeys::studentsList));
             if (const Json* student = students->of(c)) {
