@@ -1,9 +1,10 @@
 // The fee collection report of the real reports screen over 50,000 rows, in a window: showing its
 // page, a keystroke in its search box and a new report handed to the page, each until the table has
 // taken the rows (a new report prepares its search keys once); and the same keystroke on a student directory
-// of 50,000 rows. Then the fee report the store builds from 50,000 cached receipts when the server
-// gives none, without and with 20 receipts taken here (their day, class and status looked up over
-// 50,000 cached students). Each figure is the min and median of several runs, and its ratio to a baseline
+// of 50,000 rows. Then the fee report the store builds on a worker from 50,000 cached receipts when
+// the server gives none, without and with 20 receipts taken here (their day, class and status
+// looked up over 50,000 cached students), and the reading of its lists that stays on the screen's
+// thread. Each figure is the min and median of several runs, and its ratio to a baseline
 // measured in the same run: one plain pass that reads the student name of every row.
 #include "BenchRecords.h"
 #include "BenchScreen.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     std::size_t built = 0;
     const bench::Figures local = bench::measure(
         kRuns, [] {}, [&] { built = reports.localFeeReport(all)->at("collections").size(); });
-    bench::print("fee report built here", local, base, static_cast<int>(built), kTargetMs);
+    bench::print("fee report built here (on a worker)", local, base, static_cast<int>(built), 0);
     for (int i = 0; i < 20; ++i)
         receipts.insert(receipts.begin(), Json{{"id", "loc_" + std::to_string(1765700000000LL + i)},
                                                {"student_id", 1 + i * 2400},
@@ -165,7 +166,11 @@ int main(int argc, char** argv) {
     LocalStorage::setCachedData(CacheKeys::feeCollections, receipts);
     const bench::Figures waiting = bench::measure(
         kRuns, [] {}, [&] { built = reports.localFeeReport(all)->at("collections").size(); });
-    bench::print("fee report built here, 20 receipts taken here", waiting, base, static_cast<int>(built),
+    bench::print("fee report built here, 20 receipts taken here", waiting, base, static_cast<int>(built), 0);
+    // What the screen's thread does of it: the lists read; the report itself is built on a worker.
+    const bench::Figures read = bench::measure(
+        kRuns, [] {}, [&] { built = reports.feeReportLists().receipts->size(); });
+    bench::print("fee report lists read on the screen's thread", read, base, static_cast<int>(built),
                  kTargetMs);
 
     bench.printChecksum();

@@ -336,6 +336,10 @@ private Q_SLOTS:
         const JsonPtr report = store().localFeeReport(filters);
         QCOMPARE(receiptNumbers(*report), receipts);
         QCOMPARE_JSON(report->at("summary"), parse(summary));
+        // Built on a worker from the lists read here, the same report.
+        const JsonPtr later = QCoro::waitFor(store().localFeeReportOffThread(filters));
+        QVERIFY(later);
+        QCOMPARE_JSON(*later, *report);
         if (QTest::currentDataTag() == QByteArray("collected offline")) {
             // Taken here: the day it was taken, its student's class, the status its balance gives.
             const Json first = report->at("collections")[0];

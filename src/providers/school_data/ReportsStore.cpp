@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -147,6 +149,17 @@ private:
     QHash<QString, const Json*> _byAdmission;
 };
 
+// The fee report built on a worker thread from lists read before.
+QCoro::Task<JsonPtr> builtFeeReport(ReportsStore::FeeReportLists lists, ReportsStore::FeeFilters filters) {
+    // Named before the wait: a lambda temporary inside the co_await expression is not safe here.
+    std::function<Json()> build = [lists = std::move(lists), filters = std::move(filters)] {
+        return ReportsStore::feeReportOf(lists, filters);
+    };
+    QCoro::Task<StoreView> building = StoreEngine::builtView(StoreView{}, std::move(build));
+    const StoreView built = co_await std::move(building);
+    co_return built.view;
+}
+
 } // namespace
 
 JsonPtr ReportsStore::reportsMeta() const {
@@ -255,10 +268,29 @@ JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
                                                {"inactive_count", total - active}}}});
 }
 
+ReportsStore::FeeReportLists ReportsStore::feeReportLists() const {
+    FeeReportLists lists;
+    lists.receipts = _engine.list(CacheKeys::feeCollections);
+    lists.students = _engine.list(CacheKeys::studentsList);
+    lists.today = Clock::today();
+    // The queue is read only when a receipt waits to be sent.
+    if (std::any_of(lists.receipts->begin(), lists.receipts->end(),
+                    [](const Json& r) { return RecordFields::isPending(r); }))
+        lists.queuedDays = queuedDays();
+    return lists;
+}
+
 JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
-    const JsonPtr receipts = _engine.list(CacheKeys::feeCollections);
-    // Asked for only when a receipt lacks what they give.
-    std::optional<QHash<QString, QDate>> queued;
+    return std::make_shared<const Json>(feeReportOf(feeReportLists(), filters));
+}
+
+QCoro::Task<JsonPtr> ReportsStore::localFeeReportOffThread(FeeFilters filters) const {
+    return builtFeeReport(feeReportLists(), std::move(filters));
+}
+
+Json ReportsStore::feeReportOf(const FeeReportLists& lists, const FeeFilters& filters) {
+    const JsonPtr& receipts = lists.receipts;
+    // Asked for only when a receipt taken here lacks its class.
     std::optional<ReceiptStudents> students;
     Json rows = Json::array();
     double due = 0;
@@ -272,11 +304,8 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
             continue;
         QDate day = receiptDay(c);
         // A receipt waiting to be sent has no date of the server's yet: the day it was taken here.
-        if (!day.isValid() && RecordFields::isPending(c)) {
-            if (!queued)
-                queued = queuedDays();
-            day = queued->value(Record::id(Record::value(c, "id")), Clock::today());
-        }
+        if (!day.isValid() && RecordFields::isPending(c))
+            day = lists.queuedDays.value(Record::id(Record::value(c, "id")), lists.today);
         if (!day.isValid() || (filters.startDate.isValid() && day < filters.startDate) ||
             (filters.endDate.isValid() && day > filters.endDate))
             continue;
@@ -288,7 +317,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         QString classId = idText(c, "class_id", "school_class");
         if ((classId.isEmpty() || classShown.is_null()) && RecordFields::isPending(c)) {
             if (!students)
-                students.emplace(*receipts, _engine.list(CacheKeys::studentsList));
+                students.emplace(*receipts, lists.students);
             if (const Json* student = students->of(c)) {
                 if (classId.isEmpty())
                     classId = idText(*student, "class_id", "school_class");
@@ -344,14 +373,14 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         rows.push_back(std::move(row));
     }
     const int count = static_cast<int>(rows.size());
-    return std::make_shared<const Json>(Json{{"collections", std::move(rows)},
-                                             {"summary",
-                                              {{"total_due", due},
-                                               {"total_paid", paid},
-                                               {"total_discount", discount},
-                                               {"total_fine", fine},
-                                               {"total_balance", balance},
-                                               {"count", count}}}});
+    return Json{{"collections", std::move(rows)},
+                {"summary",
+                 {{"total_due", due},
+                  {"total_paid", paid},
+                  {"total_discount", discount},
+                  {"total_fine", fine},
+                  {"total_balance", balance},
+                  {"count", count}}}};
 }
 
 JsonPtr ReportsStore::localMeta() const {

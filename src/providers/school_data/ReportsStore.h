@@ -5,6 +5,7 @@
 #include "core/result/StoreView.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -56,6 +57,21 @@ public:
     // the day it was queued, its student's class, and the status its balance gives; one voided or
     // withdrawn here is no longer in the list.
     JsonPtr localFeeReport(const FeeFilters& filters) const;
+    // The same, built on a worker thread from the lists read here (a whole school's receipts take
+    // long to walk); null when it could not be built.
+    QCoro::Task<JsonPtr> localFeeReportOffThread(FeeFilters filters) const;
+    // What the fee report is built from, read on the calling thread: the cached receipts and
+    // students, today, and the day each queued creation was queued (by its local id) when a receipt
+    // waits to be sent.
+    struct FeeReportLists {
+        JsonPtr receipts;
+        JsonPtr students;
+        QDate today;
+        QHash<QString, QDate> queuedDays;
+    };
+    FeeReportLists feeReportLists() const;
+    // The report from those lists; it only reads them, so it may run on a worker thread.
+    static Json feeReportOf(const FeeReportLists& lists, const FeeFilters& filters);
     // The filter choices from the cached classes, sections, subjects and staff, with the
     // departments the cached staff name (in first-seen order).
     JsonPtr localMeta() const;

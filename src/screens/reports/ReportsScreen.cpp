@@ -165,6 +165,13 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     while (reason.endsWith(u'.'))
         reason.chop(1);
     result.fromCache = answer.fromCache || !usable;
+    // The fee report built from the cached lists, on a worker: a whole school's receipts take long.
+    JsonPtr localFees;
+    if (!usable && type == QLatin1String("fees")) {
+        localFees = co_await reports.localFeeReportOffThread(fees);
+        if (!self)
+            co_return;
+    }
     if (usable && answer.fromCache) {
         result.notice = QStringLiteral("The server could not give this report (") + reason +
                         QStringLiteral("). Showing the last report read for these filters.");
@@ -180,7 +187,7 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
                 if (!students.subjectIds.isEmpty())
                     notApplied << QStringLiteral("subjects");
             } else {
-                view = reports.localFeeReport(fees);
+                view = std::move(localFees);
                 if (!fees.collectedBy.isEmpty())
                     notApplied << QStringLiteral("collected by");
                 if (!fees.subjectIds.isEmpty())
