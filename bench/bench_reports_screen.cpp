@@ -3,9 +3,10 @@
 // taken the rows (a new report prepares its search keys once); and the same keystroke on a student directory
 // of 50,000 rows. Then the fee report the store builds on a worker from 50,000 cached receipts when
 // the server gives none, without and with 20 receipts taken here (their day, class and status
-// looked up over 50,000 cached students), and the reading of its lists that stays on the screen's
-// thread. Each figure is the min and median of several runs, and its ratio to a baseline
-// measured in the same run: one plain pass that reads the student name of every row.
+// looked up over 50,000 cached students), the reading of its lists that stays on the screen's
+// thread, and the student report the store builds on a worker from the cached students. Each figure is the
+// min and median of several runs, and its ratio to a baseline measured in the same run: one plain pass that
+// reads the student name of every row.
 #include "BenchRecords.h"
 #include "BenchScreen.h"
 #include "BenchText.h"
@@ -172,6 +173,11 @@ int main(int argc, char** argv) {
         kRuns, [] {}, [&] { built = reports.feeReportLists().receipts->size(); });
     bench::print("fee report lists read on the screen's thread", read, base, static_cast<int>(built),
                  kTargetMs);
+
+    const bench::Figures studentsHere = bench::measure(
+        kRuns, [] {},
+        [&] { built = reports.localStudentReport(ReportsStore::StudentFilters{})->at("students").size(); });
+    bench::print("student report built here (on a worker)", studentsHere, base, static_cast<int>(built), 0);
 
     bench.printChecksum();
     return 0;

@@ -145,6 +145,10 @@ private Q_SLOTS:
             {"id":4,"name":"Old","class_id":"3","status":"Transferred"},
             "not a record"])")));
         const JsonPtr report = store().localStudentReport(filters);
+        // Built on a worker from the cached students, the same report.
+        const JsonPtr later = QCoro::waitFor(store().localStudentReportOffThread(filters));
+        QVERIFY(later);
+        QCOMPARE_JSON(*later, *report);
         QStringList shown;
         for (const Json& row : report->at("students"))
             shown << QString::fromStdString(row.value("name", std::string("?")));

@@ -149,12 +149,9 @@ private:
     QHash<QString, const Json*> _byAdmission;
 };
 
-// The fee report built on a worker thread from lists read before.
-QCoro::Task<JsonPtr> builtFeeReport(ReportsStore::FeeReportLists lists, ReportsStore::FeeFilters filters) {
+// A report built on a worker thread by `build`, which only reads lists read before.
+QCoro::Task<JsonPtr> builtReport(std::function<Json()> build) {
     // Named before the wait: a lambda temporary inside the co_await expression is not safe here.
-    std::function<Json()> build = [lists = std::move(lists), filters = std::move(filters)] {
-        return ReportsStore::feeReportOf(lists, filters);
-    };
     QCoro::Task<StoreView> building = StoreEngine::builtView(StoreView{}, std::move(build));
     const StoreView built = co_await std::move(building);
     co_return built.view;
@@ -217,7 +214,16 @@ QCoro::Task<StoreView> ReportsStore::salaryReport(SalaryFilters filters) {
 }
 
 JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
-    const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    return std::make_shared<const Json>(studentReportOf(_engine.list(CacheKeys::studentsList), filters));
+}
+
+QCoro::Task<JsonPtr> ReportsStore::localStudentReportOffThread(StudentFilters filters) const {
+    return builtReport([students = _engine.list(CacheKeys::studentsList), filters = std::move(filters)] {
+        return studentReportOf(students, filters);
+    });
+}
+
+Json ReportsStore::studentReportOf(const JsonPtr& students, const StudentFilters& filters) {
     Json rows = Json::array();
     int male = 0;
     int female = 0;
@@ -259,13 +265,13 @@ JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
         rows.push_back(std::move(row));
     }
     const int total = static_cast<int>(rows.size());
-    return std::make_shared<const Json>(Json{{"students", std::move(rows)},
-                                             {"summary",
-                                              {{"total", total},
-                                               {"male_count", male},
-                                               {"female_count", female},
-                                               {"active_count", active},
-                                               {"inactive_count", total - active}}}});
+    return Json{{"students", std::move(rows)},
+                {"summary",
+                 {{"total", total},
+                  {"male_count", male},
+                  {"female_count", female},
+                  {"active_count", active},
+                  {"inactive_count", total - active}}}};
 }
 
 ReportsStore::FeeReportLists ReportsStore::feeReportLists() const {
@@ -285,7 +291,8 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
 }
 
 QCoro::Task<JsonPtr> ReportsStore::localFeeReportOffThread(FeeFilters filters) const {
-    return builtFeeReport(feeReportLists(), std::move(filters));
+    return builtReport(
+        [lists = feeReportLists(), filters = std::move(filters)] { return feeReportOf(lists, filters); });
 }
 
 Json ReportsStore::feeReportOf(const FeeReportLists& lists, const FeeFilters& filters) {

@@ -50,6 +50,11 @@ public:
     // Students: {"students": rows, "summary": counts}, narrowed by class, section and status (the
     // subject filter cannot be applied to the cached students).
     JsonPtr localStudentReport(const StudentFilters& filters) const;
+    // The same, built on a worker thread from the cached students (a whole school takes long to
+    // walk); null when it could not be built.
+    QCoro::Task<JsonPtr> localStudentReportOffThread(StudentFilters filters) const;
+    // The student report from `students`; it only reads them, so it may run on a worker thread.
+    static Json studentReportOf(const JsonPtr& students, const StudentFilters& filters);
     // Fees: {"collections": rows, "summary": sums}, narrowed by the dates (inclusive), payment
     // mode, class and status; the collector and subject filters cannot be applied. A receipt
     // without a readable date is left out. A cancelled receipt is listed but no sum counts it.
