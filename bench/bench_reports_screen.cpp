@@ -1,11 +1,17 @@
 // The fee collection report of the real reports screen over 50,000 rows, in a window: showing its
 // page, a keystroke in its search box and a new report handed to the page, each until the table has
 // taken the rows (a new report prepares its search keys once); and the same keystroke on a student directory
-// of 50,000 rows. Each figure is the min and median of several runs, and its ratio to a baseline measured in
-// the same run: one plain pass that reads the student name of every row.
+// of 50,000 rows. Then the fee report the store builds on a worker from 50,000 cached receipts when
+// the server gives none, without and with 20 receipts taken here (their day, class and status
+// looked up over 50,000 cached students), the reading of its lists that stays on the screen's
+// thread, and the student report the store builds on a worker from the cached students. Each figure is the
+// min and median of several runs, and its ratio to a baseline measured in the same run: one plain pass that
+// reads the student name of every row.
 #include "BenchRecords.h"
 #include "BenchScreen.h"
 #include "BenchText.h"
+#include "core/storage/CacheKeys.h"
+#include "providers/school_data/ReportsStore.h"
 #include "screens/reports/FeeReportPage.h"
 #include "screens/reports/ReportsScreen.h"
 #include "screens/reports/StudentReportPage.h"
@@ -132,6 +138,46 @@ int main(int argc, char** argv) {
         [&] { type(studentSearch, typed.left(at)); });
     bench::print("keystroke in the student directory's search", studentKey, base,
                  students->table()->rowCount(), kTargetMs);
+
+    // The report built here: the cached receipts of a whole school, then 20 more taken here (no
+    // day, class or status of the server's yet) for students of the cached list.
+    Json receipts = *bench::listOf(kRows, bench::feeReceipt);
+    LocalStorage::setCachedData(CacheKeys::feeCollections, receipts);
+    LocalStorage::setCachedData(CacheKeys::studentsList, *bench::listOf(kRows, [](int i) {
+                                    return Json{{"id", i + 1},
+                                                {"name", "Student " + bench::text(14, i)},
+                                                {"admission_number", "ADM-" + std::to_string(10000 + i)},
+                                                {"class_id", 1 + i % 12},
+                                                {"class_name", "Class " + std::to_string(1 + i % 12)}};
+                                }));
+    const ReportsStore& reports = bench.context().data.reports();
+    const ReportsStore::FeeFilters all{};
+    std::size_t built = 0;
+    const bench::Figures local = bench::measure(
+        kRuns, [] {}, [&] { built = reports.localFeeReport(all)->at("collections").size(); });
+    bench::print("fee report built here (on a worker)", local, base, static_cast<int>(built), 0);
+    for (int i = 0; i < 20; ++i)
+        receipts.insert(receipts.begin(), Json{{"id", "loc_" + std::to_string(1765700000000LL + i)},
+                                               {"student_id", 1 + i * 2400},
+                                               {"amount", 500.0},
+                                               {"paid_amount", 500.0},
+                                               {"balance_amount", 0.0},
+                                               {"payment_mode", "Cash"},
+                                               {"is_offline_pending", true}});
+    LocalStorage::setCachedData(CacheKeys::feeCollections, receipts);
+    const bench::Figures waiting = bench::measure(
+        kRuns, [] {}, [&] { built = reports.localFeeReport(all)->at("collections").size(); });
+    bench::print("fee report built here, 20 receipts taken here", waiting, base, static_cast<int>(built), 0);
+    // What the screen's thread does of it: the lists read; the report itself is built on a worker.
+    const bench::Figures read = bench::measure(
+        kRuns, [] {}, [&] { built = reports.feeReportLists().receipts->size(); });
+    bench::print("fee report lists read on the screen's thread", read, base, static_cast<int>(built),
+                 kTargetMs);
+
+    const bench::Figures studentsHere = bench::measure(
+        kRuns, [] {},
+        [&] { built = reports.localStudentReport(ReportsStore::StudentFilters{})->at("students").size(); });
+    bench::print("student report built here (on a worker)", studentsHere, base, static_cast<int>(built), 0);
 
     bench.printChecksum();
     return 0;

@@ -365,30 +365,57 @@ private Q_SLOTS:
     }
 
     // An update or a delete carries its effects on the road like a creation: kept with the queued
-    // change and shown while it waits.
+    // change, shown while it waits, and laid over a fetch made while its push fails. An update of a
+    // record whose creation waits is folded into that creation and keeps its effects there, after
+    // the creation's own.
     void updatesAndDeletesCarryTheirEffects_data() {
-        QTest::addColumn<bool>("remove");
-        QTest::newRow("update") << false;
-        QTest::newRow("delete") << true;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("shown"); // the student's pending fee while the change waits
+        QTest::newRow("update") << "update" << 1500;
+        QTest::newRow("delete") << "delete" << 1500;
+        QTest::newRow("update folded into a creation") << "folded update" << 1700;
     }
     void updatesAndDeletesCarryTheirEffects() {
-        QFETCH(bool, remove);
+        QFETCH(QString, change);
+        QFETCH(int, shown);
         f.cutNetwork();
-        QVERIFY(LocalStorage::setCachedData(CacheKeys::studentsList,
-                                            Json::array({Json{{"id", 3}, {"pending_fee", 1000}}})));
+        const Json student = Json::array({Json{{"id", 3}, {"pending_fee", 1000}}});
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::studentsList, student));
         QVERIFY(LocalStorage::setCachedData(kSubjects, Json::array({Json{{"id", 1}, {"name", "Maths"}}})));
-        const Json effects = Json::array({ChangeEffects::onRecord(
-            CacheKeys::studentsList, Json(3), Json::object(), Json{{"pending_fee", 500}})});
+        const auto onFee = [](int step) {
+            return Json::array({ChangeEffects::onRecord(CacheKeys::studentsList, Json(3), Json::object(),
+                                                        Json{{"pending_fee", step}})});
+        };
+        const Json effects = onFee(500);
+        Json kept = effects;
+        if (change == "folded update") {
+            QVERIFY(QCoro::waitFor(engine->genericCreate(kSubjects, "Created subject", "/academics/subjects",
+                                                         Json{{"name", "Art"}}, {}, onFee(200)))
+                        .isQueued());
+            kept = onFee(200);
+            kept.push_back(effects[0]);
+        }
         const StoreResult result =
-            remove ? QCoro::waitFor(engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects",
-                                                          0, effects))
-                   : QCoro::waitFor(engine->wrappedUpdate(kSubjects, "Updated subject", "/academics/subjects",
-                                                          0, Json{{"name", "Art"}}, {}, effects));
+            change == "delete"
+                ? QCoro::waitFor(
+                      engine->genericDelete(kSubjects, "Deleted subject", "/academics/subjects", 0, effects))
+                : QCoro::waitFor(engine->wrappedUpdate(kSubjects, "Updated subject", "/academics/subjects", 0,
+                                                       Json{{"name", "Art II"}}, {}, effects));
         QVERIFY(result.isQueued());
-        const auto queue = LocalStorage::getSyncQueue();
+        auto queue = LocalStorage::getSyncQueue();
         QCOMPARE(int(queue.size()), 1);
-        QCOMPARE(queue[0]["effects"], effects);
-        QCOMPARE(cached(CacheKeys::studentsList)[0]["pending_fee"], Json(1500));
+        QCOMPARE(queue[0]["effects"], kept);
+        QCOMPARE(cached(CacheKeys::studentsList)[0]["pending_fee"], Json(shown));
+
+        // Back online, the push answered 503: the students fetched meanwhile still show it.
+        f.setOnline(true);
+        f.server().setDefault(ScriptedResponse::json(503, Json{{"message", "Service Unavailable"}}));
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", student}}));
+        QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
+        QCoro::waitFor(f.sync->fetchStudentsData());
+        QCOMPARE(f.sync->queueCount(), 1);
+        QCOMPARE(cached(CacheKeys::studentsList)[0]["pending_fee"], Json(shown));
+        QCOMPARE(cached(CacheKeys::studentsList)[0]["is_offline_pending"], Json(true));
     }
 
     // A change whose push does not settle within the wait answers queued (on disk already); the push

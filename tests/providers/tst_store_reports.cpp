@@ -1,6 +1,10 @@
+#include "core/storage/CacheKeys.h"
+#include "core/utils/Clock.h"
+#include "providers/school_data/FeesStore.h"
 #include "providers/school_data/ReportsStore.h"
 #include "tst_store_modules_fixture.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace store_test;
@@ -17,6 +21,14 @@ class StoreReportsTest : public QObject {
 
 private:
     StoreFixture f;
+
+    // The receipt numbers of a fee report's rows, in order.
+    static QStringList receiptNumbers(const Json& report) {
+        QStringList numbers;
+        for (const Json& row : report.at("collections"))
+            numbers << QString::fromStdString(row.value("receipt_number", std::string("?")));
+        return numbers;
+    }
 
     ReportsStore& store() { return f.store->reports(); }
 
@@ -133,6 +145,10 @@ private Q_SLOTS:
             {"id":4,"name":"Old","class_id":"3","status":"Transferred"},
             "not a record"])")));
         const JsonPtr report = store().localStudentReport(filters);
+        // Built on a worker from the cached students, the same report.
+        const JsonPtr later = QCoro::waitFor(store().localStudentReportOffThread(filters));
+        QVERIFY(later);
+        QCOMPARE_JSON(*later, *report);
         QStringList shown;
         for (const Json& row : report->at("students"))
             shown << QString::fromStdString(row.value("name", std::string("?")));
@@ -204,10 +220,7 @@ private Q_SLOTS:
             {"id":6,"receipt_number":"R-6","class_id":3,"amount":99999,"discount":1,"fine":2,"paid_amount":99999,
              "balance_amount":0,"payment_mode":"Cash","status":"Cancelled","created_at":"2026-03-10 09:00:00"}])")));
         const JsonPtr report = store().localFeeReport(filters);
-        QStringList shown;
-        for (const Json& row : report->at("collections"))
-            shown << QString::fromStdString(row.value("receipt_number", std::string("?")));
-        QCOMPARE(shown, receipts);
+        QCOMPARE(receiptNumbers(*report), receipts);
         QCOMPARE_JSON(report->at("summary"), parse(summary));
         if (QTest::currentDataTag() == QByteArray("March")) {
             QCOMPARE_JSON(
@@ -221,6 +234,123 @@ private Q_SLOTS:
                                     "paid_amount":0,"balance_amount":400,"payment_mode":"Bank Transfer",
                                     "status":"Unpaid","date":"2026-03-31"})"));
             QCOMPARE_JSON(report->at("collections")[2]["collected_by"], Json("Office"));
+        }
+    }
+
+    // Receipts taken and voided while the server cannot be reached count in the report built here
+    // as every other view shows them: a receipt taken here on the day it was taken (not the day the
+    // report is made), of its student's class, with the status its balance gives; a voided server
+    // receipt and a withdrawn queued one are gone. The same after a fetch while the push fails.
+    void localFeeReportCountsQueuedChanges_data() {
+        QTest::addColumn<QStringList>(
+            "steps"); // done offline, in order; "fetch": a fetch while the push fails
+        QTest::addColumn<Fees>("filters");
+        QTest::addColumn<QStringList>("receipts");
+        QTest::addColumn<QByteArray>("summary");
+        const QDate mar5(2026, 3, 5);
+        const Fees day{mar5, mar5, {}, {}, {}, {}, {}};
+        QTest::newRow("nothing queued")
+            << QStringList{} << day << QStringList{"R-1", "R-2"}
+            << QByteArray(R"({"total_due":1500.0,"total_paid":1500.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":0.0,"count":2})");
+        QTest::newRow("collected offline")
+            << QStringList{"collect R-9", "collect R-10"} << day << QStringList{"R-10", "R-9", "R-1", "R-2"}
+            << QByteArray(R"({"total_due":2000.0,"total_paid":2000.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":100.0,"count":4})");
+        QTest::newRow("server receipt voided offline")
+            << QStringList{"collect R-9", "void R-2"} << day << QStringList{"R-9", "R-1"}
+            << QByteArray(R"({"total_due":1300.0,"total_paid":1300.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":0.0,"count":2})");
+        QTest::newRow("queued receipt withdrawn")
+            << QStringList{"collect R-9", "collect R-10", "void R-9"} << day
+            << QStringList{"R-10", "R-1", "R-2"}
+            << QByteArray(R"({"total_due":1700.0,"total_paid":1700.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":100.0,"count":3})");
+        QTest::newRow("after a fetch")
+            << QStringList{"collect R-9", "void R-2", "fetch"} << day << QStringList{"R-9", "R-1"}
+            << QByteArray(R"({"total_due":1300.0,"total_paid":1300.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":0.0,"count":2})");
+        QTest::newRow("class of the student")
+            << QStringList{"collect R-9", "collect R-10"} << Fees{mar5, mar5, {}, "4", {}, {}, {}}
+            << QStringList{"R-10", "R-2"}
+            << QByteArray(R"({"total_due":700.0,"total_paid":700.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":100.0,"count":2})");
+        QTest::newRow("status by the balance")
+            << QStringList{"collect R-9", "collect R-10"} << Fees{mar5, mar5, {}, {}, "Partial", {}, {}}
+            << QStringList{"R-10"}
+            << QByteArray(R"({"total_due":200.0,"total_paid":200.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":100.0,"count":1})");
+        QTest::newRow("not on the day the report is made")
+            << QStringList{"collect R-9"} << Fees{mar5.addDays(1), mar5.addDays(1), {}, {}, {}, {}, {}}
+            << QStringList{}
+            << QByteArray(R"({"total_due":0.0,"total_paid":0.0,"total_discount":0.0,"total_fine":0.0,
+                             "total_balance":0.0,"count":0})");
+    }
+    void localFeeReportCountsQueuedChanges() {
+        QFETCH(QStringList, steps);
+        QFETCH(Fees, filters);
+        QFETCH(QStringList, receipts);
+        QFETCH(QByteArray, summary);
+        const auto resetClock = qScopeGuard([] { Clock::reset(); });
+        Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        const Json students = parse(R"([
+            {"id":7,"name":"Asha","admission_number":"A-7","class_id":3,"class_name":"Class 3","pending_fee":900},
+            {"id":8,"name":"Ravi","admission_number":"A-8","class_id":4,"class_name":"Class 4","pending_fee":300}])");
+        const Json held = parse(R"([
+            {"id":1,"receipt_number":"R-1","student_id":7,"class_id":3,"class_name":"Class 3","amount":1000,
+             "paid_amount":1000,"balance_amount":0,"payment_mode":"Cash","status":"Paid","created_at":"2026-03-05 09:00:00"},
+            {"id":2,"receipt_number":"R-2","student_id":8,"class_id":4,"class_name":"Class 4","amount":500,
+             "paid_amount":500,"balance_amount":0,"payment_mode":"Cash","status":"Paid","created_at":"2026-03-05 09:30:00"}])");
+        QVERIFY(f.put(CacheKeys::studentsList, students));
+        QVERIFY(f.put(CacheKeys::feeCollections, held));
+        f.cutNetwork();
+        const auto at = [](const char* number) {
+            const Json list = cached(CacheKeys::feeCollections);
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].value("receipt_number", std::string()) == number)
+                    return static_cast<int>(i);
+            return -1;
+        };
+        FeesStore& fees = f.store->fees();
+        for (const QString& step : steps) {
+            StoreResult result;
+            if (step == "collect R-9")
+                result = QCoro::waitFor(fees.collectFee(parse(R"({"student_id":7,"student_admission_no":"A-7",
+                    "receipt_number":"R-9","amount":300.0,"due_amount":300.0,"paid_amount":300.0,
+                    "balance_amount":0.0,"payment_mode":"Cash"})")));
+            else if (step == "collect R-10")
+                result = QCoro::waitFor(fees.collectFee(parse(R"({"student_admission_no":"a-8",
+                    "receipt_number":"R-10","amount":200.0,"due_amount":300.0,"paid_amount":200.0,
+                    "balance_amount":100.0,"payment_mode":"UPI"})")));
+            else if (step.startsWith("void "))
+                result = QCoro::waitFor(fees.deleteFeeCollection(at(qPrintable(step.mid(5)))));
+            if (step == "fetch") {
+                f.setOnline(true);
+                f.server().setDefault(ScriptedResponse::json(503, Json{{"message", "Busy"}}));
+                f.server().on("GET", "/fees/collections", ScriptedResponse::json(200, Json{{"data", held}}));
+                QVERIFY(QCoro::waitFor(f.sync->flushPushQueue()));
+                QCoro::waitFor(f.sync->fetchFeesData());
+                f.cutNetwork();
+                continue;
+            }
+            QVERIFY2(result.ok(), qPrintable(step + ": " + result.message));
+        }
+        // The report is made the next day.
+        Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(8, 0)));
+        const JsonPtr report = store().localFeeReport(filters);
+        QCOMPARE(receiptNumbers(*report), receipts);
+        QCOMPARE_JSON(report->at("summary"), parse(summary));
+        // Built on a worker from the lists read here, the same report.
+        const JsonPtr later = QCoro::waitFor(store().localFeeReportOffThread(filters));
+        QVERIFY(later);
+        QCOMPARE_JSON(*later, *report);
+        if (QTest::currentDataTag() == QByteArray("collected offline")) {
+            // Taken here: the day it was taken, its student's class, the status its balance gives.
+            const Json first = report->at("collections")[0];
+            QCOMPARE_JSON(first["date"], Json("2026-03-05"));
+            QCOMPARE_JSON(first["class_name"], Json("Class 4"));
+            QCOMPARE_JSON(first["status"], Json("Partial"));
+            QCOMPARE_JSON(first["admission_no"], Json("a-8"));
         }
     }
 

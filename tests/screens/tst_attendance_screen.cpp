@@ -470,6 +470,40 @@ private Q_SLOTS:
         QCOMPARE(int(LocalStorage::getSyncQueue().size()), 1);
     }
 
+    // A sheet of three days: the first is answered, the second is sent and answered 503 (the server
+    // may hold it), the third waits behind it unsent. The notice counts them apart: imported, sent
+    // but not confirmed yet (not to be entered again), and saved on this computer; nothing is given
+    // back to enter again, and both waiting days stay in the queue.
+    void importWithAnUnconfirmedDay() {
+        QVERIFY(f.openStudents(QStringLiteral("daily_attendance")));
+        QTRY_COMPARE(f.table("studentsDailyTable")->rowCount(), 3);
+        QTRY_VERIFY(!f.daily()->isLoading());
+        f.server().on("POST", "/students/attendance",
+                      ScriptedResponse::json(503, Json{{"message", "Service Unavailable"}}));
+        f.server().enqueue("POST", "/students/attendance",
+                           ScriptedResponse::json(200, Json{{"message", "ok"}}));
+        QTest::mouseClick(f.find<QPushButton>("studentsImportCsv"), Qt::LeftButton);
+        AppModalDialog* dialog = ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport"));
+        QVERIFY(dialog);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("csvTextArea"))
+            ->setPlainText(QStringLiteral("Admission Number,Date,Status\nA-11,2026-03-02,A\n"
+                                          "A-11,2026-03-03,A\nA-11,2026-03-04,P\n"));
+        confirm(dialog);
+        QTRY_COMPARE(
+            f.toast(),
+            QStringLiteral("Imported 1 attendance mark. 1 attendance mark was sent, but the server's "
+                           "answer did not come, so it is not confirmed yet. It is kept on this "
+                           "computer and sent again until the server confirms it; do not enter it "
+                           "again. 1 attendance mark was saved on this computer; it will be sent when "
+                           "the server can be reached."));
+        QVERIFY(!f.toastIsError());
+        QVERIFY(!ScreenDrivers::dialog(f.window.get(), QStringLiteral("attendanceImport")));
+        const auto queued = LocalStorage::getSyncQueue();
+        QCOMPARE(int(queued.size()), 2);
+        QCOMPARE(queued[0]["payload"]["date"], Json("2026-03-03"));
+        QCOMPARE(queued[1]["payload"]["date"], Json("2026-03-04"));
+    }
+
     // With the server stopped mid-session (the network up, the connection refused) a save is kept in
     // the queue on this computer and told so: never as done, never as failed; nothing reached the
     // server.

@@ -126,7 +126,7 @@ ImportOutcome::Tally ImportOutcome::tally(const ImportResult& result, const std:
         return t;
     }
     if (result.result.isQueued()) {
-        t.queued = sent;
+        (result.result.unconfirmed ? t.unconfirmed : t.queued) = sent;
         return t;
     }
     if (result.result.answerUnread) {
@@ -180,8 +180,12 @@ ImportOutcome ImportOutcome::of(const Tally& t, const Words& words) {
     const QString left = leftText(t.left, t.unnamed);
     const QString imported =
         QStringLiteral("Imported ") + CountText::of(t.imported, words.singular, words.plural);
-    const QString queued =
-        t.queued > 0 ? OutcomeText::queuedCount(t.queued, words.singular, words.plural) : QString();
+    // What waits in the queue: sent and not confirmed yet (never to be entered again), or saved here.
+    const QString queued = OutcomeText::joined(
+        t.unconfirmed > 0 ? OutcomeText::unconfirmedCount(t.unconfirmed, words.singular, words.plural)
+                          : QString(),
+        t.queued > 0 ? OutcomeText::queuedCount(t.queued, words.singular, words.plural) : QString());
+    const int waiting = t.queued + t.unconfirmed;
     QString head;
     if (t.refusal) {
         head = OutcomeText::of(*t.refusal, {{}, {}, words.failure});
@@ -190,16 +194,16 @@ ImportOutcome ImportOutcome::of(const Tally& t, const Words& words) {
         else if (!OutcomeText::isUnreached(*t.refusal))
             head = OutcomeText::joined(head, QStringLiteral("Nothing was imported."));
         head = OutcomeText::joined(head, queued);
-        outcome.kind = t.imported + t.queued > 0 ? Kind::Partial : Kind::Failure;
+        outcome.kind = t.imported + waiting > 0 ? Kind::Partial : Kind::Failure;
     } else if (t.unread > 0) {
         // The server answered the rows sent, but not readably: neither imported nor refused.
         head = OutcomeText::joined(t.imported > 0 ? imported : QString(), OutcomeText::unreadAnswerText);
         head = OutcomeText::joined(head, queued);
         outcome.kind = leftCount > 0 ? Kind::Partial : Kind::Queued;
-    } else if (t.imported + t.queued == 0) {
+    } else if (t.imported + waiting == 0) {
         head = QStringLiteral("Nothing was imported.");
         outcome.kind = Kind::Failure;
-    } else if (leftCount == 0 && t.queued == 0) {
+    } else if (leftCount == 0 && waiting == 0) {
         head = words.done.isEmpty() ? OutcomeText::sentence(imported) : words.done;
         outcome.kind = Kind::Success;
     } else {

@@ -13,7 +13,7 @@
 // the lines left out (refused here before sending, or named by the server) by their line in the
 // file, the first CsvImportTable::listed of them with their reason and the others counted, in a
 // text short enough to be read whole; and a kind that is green only when every row went in.
-// Queued work is told as queued, never as imported.
+// Queued work is told as queued, never as imported; work sent but not confirmed yet is told apart.
 //
 //   ImportOutcome::Tally t = ImportOutcome::tally(result, sentLines, refusedHere);
 //   const ImportOutcome o = ImportOutcome::of(t, {"staff record", "staff records", done, failure});
@@ -35,8 +35,11 @@ public:
 
     // What an import did, row by row.
     struct Tally {
-        int imported = 0;                          // rows the server took (its own count when it gave one)
-        int queued = 0;                            // rows waiting in the queue
+        int imported = 0; // rows the server took (its own count when it gave one)
+        int queued = 0;   // rows waiting in the queue, not sent yet
+        // Rows waiting in the queue after they were sent without an answer that settles them: the
+        // server may have made them, so they are not to be entered again.
+        int unconfirmed = 0;
         std::vector<CsvImportTable::Skipped> left; // lines left out with the reason; line 0: not known
         int unnamed = 0;                           // rows the server left out without naming them
         int unread = 0; // rows sent whose answer could not be read: whether they went in is not known

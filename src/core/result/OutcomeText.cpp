@@ -53,6 +53,18 @@ QString OutcomeText::queuedCount(qint64 count, const QString& singular, const QS
            QStringLiteral(" will be sent when the server can be reached.");
 }
 
+QString OutcomeText::unconfirmedCount(qint64 count, const QString& singular, const QString& plural) {
+    const bool one = count == 1;
+    const QString them = one ? QStringLiteral("it") : QStringLiteral("them");
+    return CountText::of(count, singular, plural) + (one ? QStringLiteral(" was") : QStringLiteral(" were")) +
+           QStringLiteral(" sent, but the server's answer did not come, so ") +
+           (one ? QStringLiteral("it is") : QStringLiteral("they are")) +
+           QStringLiteral(" not confirmed yet. ") +
+           (one ? QStringLiteral("It is") : QStringLiteral("They are")) +
+           QStringLiteral(" kept on this computer and sent again until the server confirms ") + them +
+           QStringLiteral("; do not enter ") + them + QStringLiteral(" again.");
+}
+
 QString OutcomeText::sentence(const QString& text) {
     QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

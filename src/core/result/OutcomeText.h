@@ -39,6 +39,9 @@ public:
     static QString unreached(const QString& reason, const QString& opening = {});
     // "3 marks were saved on this computer; they will be sent when the server can be reached."
     static QString queuedCount(qint64 count, const QString& singular, const QString& plural = {});
+    // "2 marks were sent, but the server's answer did not come, so they are not confirmed yet. They are
+    // kept on this computer and sent again until the server confirms them; do not enter them again."
+    static QString unconfirmedCount(qint64 count, const QString& singular, const QString& plural = {});
     // `text` ending with a full stop (one is added after a last word without one).
     static QString sentence(const QString& text);
     // Two sentences joined: the first gets its full stop.

@@ -1,16 +1,25 @@
 #include "providers/school_data/ReportsStore.h"
 
+#include "core/fees/FeeReceipt.h"
 #include "core/fees/FeeStatus.h"
 #include "core/json/Record.h"
+#include "core/json/RecordFields.h"
 #include "core/storage/CacheKeys.h"
 #include "core/students/StudentRecord.h"
+#include "core/utils/Clock.h"
 #include "core/utils/ParallelSlices.h"
 #include "core/utils/PreparedList.h"
 #include "providers/school_data/DirectRequests.h"
 #include "providers/school_data/StoreEngine.h"
+#include "services/SyncService.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -72,6 +81,82 @@ Json className(const Json& record) {
     return nested.is_object() ? Record::value(nested, {"class_name", "name"}) : Json();
 }
 
+// The day each of the signed-in user's queued creations was queued, by the local id it made.
+QHash<QString, QDate> queuedDays() {
+    QHash<QString, QDate> days;
+    for (const Json& entry : SyncService::ownQueuedChanges()) {
+        const QString localId = Record::id(Record::value(entry, "local_id"));
+        const QString at = Record::textOf(Record::value(entry, "created_at"), QString());
+        if (!localId.isEmpty())
+            days.insert(localId, QDate::fromString(at.left(10), QStringLiteral("yyyy-MM-dd")));
+    }
+    return days;
+}
+
+// Whether a receipt names no class of its own (one taken here: the server joins its student's).
+bool namesNoClass(const Json& receipt) {
+    return idText(receipt, "class_id", "school_class").isEmpty() || className(receipt).is_null();
+}
+
+QString studentIdOf(const Json& receipt) {
+    return Record::id(Record::value(receipt, "student_id"));
+}
+
+QString admissionOf(const Json& receipt) {
+    return Record::textOf(Record::value(receipt, "student_admission_no"), QString()).trimmed().toLower();
+}
+
+// The cached students of the receipts taken here that name no class, found as the server finds the student
+// it charges: by "student_id", else by "student_admission_no" in any case. One walk of the
+// students keeps only those, so a whole school's list costs no index of its own.
+class ReceiptStudents final {
+public:
+    ReceiptStudents(const Json& receipts, JsonPtr students)
+        : _students(std::move(students)) {
+        QSet<QString> ids;
+        QSet<QString> numbers;
+        for (const Json& r : receipts) {
+            if (!RecordFields::isPending(r) || !namesNoClass(r))
+                continue;
+            if (const QString id = studentIdOf(r); !id.isEmpty())
+                ids.insert(id);
+            else if (const QString number = admissionOf(r); !number.isEmpty())
+                numbers.insert(number);
+        }
+        if (ids.isEmpty() && numbers.isEmpty())
+            return;
+        for (const Json& s : *_students) {
+            if (!s.is_object())
+                continue;
+            if (const QString id = Record::id(Record::value(s, "id")); ids.contains(id))
+                _byId.insert(id, &s);
+            if (!numbers.isEmpty())
+                if (const QString number = StudentRecord::admissionNumber(s).trimmed().toLower();
+                    numbers.contains(number))
+                    _byAdmission.insert(number, &s);
+        }
+    }
+    const Json* of(const Json& receipt) const {
+        if (const QString id = studentIdOf(receipt); !id.isEmpty())
+            return _byId.value(id, nullptr);
+        const QString number = admissionOf(receipt);
+        return number.isEmpty() ? nullptr : _byAdmission.value(number, nullptr);
+    }
+
+private:
+    JsonPtr _students;
+    QHash<QString, const Json*> _byId;
+    QHash<QString, const Json*> _byAdmission;
+};
+
+// A report built on a worker thread by `build`, which only reads lists read before.
+QCoro::Task<JsonPtr> builtReport(std::function<Json()> build) {
+    // Named before the wait: a lambda temporary inside the co_await expression is not safe here.
+    QCoro::Task<StoreView> building = StoreEngine::builtView(StoreView{}, std::move(build));
+    const StoreView built = co_await std::move(building);
+    co_return built.view;
+}
+
 } // namespace
 
 JsonPtr ReportsStore::reportsMeta() const {
@@ -129,7 +214,16 @@ QCoro::Task<StoreView> ReportsStore::salaryReport(SalaryFilters filters) {
 }
 
 JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
-    const JsonPtr students = _engine.list(CacheKeys::studentsList);
+    return std::make_shared<const Json>(studentReportOf(_engine.list(CacheKeys::studentsList), filters));
+}
+
+QCoro::Task<JsonPtr> ReportsStore::localStudentReportOffThread(StudentFilters filters) const {
+    return builtReport([students = _engine.list(CacheKeys::studentsList), filters = std::move(filters)] {
+        return studentReportOf(students, filters);
+    });
+}
+
+Json ReportsStore::studentReportOf(const JsonPtr& students, const StudentFilters& filters) {
     Json rows = Json::array();
     int male = 0;
     int female = 0;
@@ -171,17 +265,40 @@ JsonPtr ReportsStore::localStudentReport(const StudentFilters& filters) const {
         rows.push_back(std::move(row));
     }
     const int total = static_cast<int>(rows.size());
-    return std::make_shared<const Json>(Json{{"students", std::move(rows)},
-                                             {"summary",
-                                              {{"total", total},
-                                               {"male_count", male},
-                                               {"female_count", female},
-                                               {"active_count", active},
-                                               {"inactive_count", total - active}}}});
+    return Json{{"students", std::move(rows)},
+                {"summary",
+                 {{"total", total},
+                  {"male_count", male},
+                  {"female_count", female},
+                  {"active_count", active},
+                  {"inactive_count", total - active}}}};
+}
+
+ReportsStore::FeeReportLists ReportsStore::feeReportLists() const {
+    FeeReportLists lists;
+    lists.receipts = _engine.list(CacheKeys::feeCollections);
+    lists.students = _engine.list(CacheKeys::studentsList);
+    lists.today = Clock::today();
+    // The queue is read only when a receipt waits to be sent.
+    if (std::any_of(lists.receipts->begin(), lists.receipts->end(),
+                    [](const Json& r) { return RecordFields::isPending(r); }))
+        lists.queuedDays = queuedDays();
+    return lists;
 }
 
 JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
-    const JsonPtr receipts = _engine.list(CacheKeys::feeCollections);
+    return std::make_shared<const Json>(feeReportOf(feeReportLists(), filters));
+}
+
+QCoro::Task<JsonPtr> ReportsStore::localFeeReportOffThread(FeeFilters filters) const {
+    return builtReport(
+        [lists = feeReportLists(), filters = std::move(filters)] { return feeReportOf(lists, filters); });
+}
+
+Json ReportsStore::feeReportOf(const FeeReportLists& lists, const FeeFilters& filters) {
+    const JsonPtr& receipts = lists.receipts;
+    // Asked for only when a receipt taken here lacks its class.
+    std::optional<ReceiptStudents> students;
     Json rows = Json::array();
     double due = 0;
     double paid = 0;
@@ -192,17 +309,38 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
     for (const Json& c : *receipts) {
         if (!c.is_object())
             continue;
-        const QDate day = receiptDay(c);
+        QDate day = receiptDay(c);
+        // A receipt waiting to be sent has no date of the server's yet: the day it was taken here.
+        if (!day.isValid() && RecordFields::isPending(c))
+            day = lists.queuedDays.value(Record::id(Record::value(c, "id")), lists.today);
         if (!day.isValid() || (filters.startDate.isValid() && day < filters.startDate) ||
             (filters.endDate.isValid() && day > filters.endDate))
             continue;
         if (!filters.paymentMode.isEmpty() &&
             !sameText(Record::textOf(Record::value(c, "payment_mode"), QString()), filters.paymentMode))
             continue;
-        if (!filters.classId.isEmpty() && idText(c, "class_id", "school_class") != filters.classId)
+        // A receipt taken here without a class is of its student's class, as the server joins it.
+        Json classShown = className(c);
+        QString classId = idText(c, "class_id", "school_class");
+        if ((classId.isEmpty() || classShown.is_null()) && RecordFields::isPending(c)) {
+            if (!students)
+                students.emplace(*receipts, lists.students);
+            if (const Json* student = students->of(c)) {
+                if (classId.isEmpty())
+                    classId = idText(*student, "class_id", "school_class");
+                if (const QString name = StudentRecord::className(*student);
+                    classShown.is_null() && !name.isEmpty())
+                    classShown = name.toStdString();
+            }
+        }
+        if (!filters.classId.isEmpty() && classId != filters.classId)
             continue;
-        if (!filters.status.isEmpty() &&
-            !sameText(Record::textOf(Record::value(c, "status"), QString()), filters.status))
+        // A receipt without a status of its own reads as the register reads it (by its balance).
+        Json status = Record::value(c, "status");
+        if (status.is_null())
+            if (const QString read = FeeReceipt::statusText(FeeReceipt::read(c).status); !read.isEmpty())
+                status = read.toStdString();
+        if (!filters.status.isEmpty() && !sameText(Record::textOf(status, QString()), filters.status))
             continue;
         Json row = Json::object();
         copyIfPresent(row, "id", Record::value(c, "id"));
@@ -216,7 +354,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         if (admission.is_null() && student.is_object())
             admission = firstOf(student, {"admission_number", "admission_no"});
         copyIfPresent(row, "admission_no", admission);
-        copyIfPresent(row, "class_name", className(c));
+        copyIfPresent(row, "class_name", classShown);
         const Json amount = firstOf(c, {"amount", "total_amount"});
         const Json off = firstOf(c, {"discount", "discount_amount"});
         const Json charged = firstOf(c, {"fine", "fine_amount"});
@@ -228,7 +366,7 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         copyIfPresent(row, "paid_amount", paidAmount);
         copyIfPresent(row, "balance_amount", owed);
         copyIfPresent(row, "payment_mode", Record::value(c, "payment_mode"));
-        copyIfPresent(row, "status", Record::value(c, "status"));
+        copyIfPresent(row, "status", status);
         copyIfPresent(row, "collected_by", Record::value(c, "collected_by"));
         row["date"] = day.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
         // A cancelled receipt is listed but collected nothing: no total counts it.
@@ -242,14 +380,14 @@ JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
         rows.push_back(std::move(row));
     }
     const int count = static_cast<int>(rows.size());
-    return std::make_shared<const Json>(Json{{"collections", std::move(rows)},
-                                             {"summary",
-                                              {{"total_due", due},
-                                               {"total_paid", paid},
-                                               {"total_discount", discount},
-                                               {"total_fine", fine},
-                                               {"total_balance", balance},
-                                               {"count", count}}}});
+    return Json{{"collections", std::move(rows)},
+                {"summary",
+                 {{"total_due", due},
+                  {"total_paid", paid},
+                  {"total_discount", discount},
+                  {"total_fine", fine},
+                  {"total_balance", balance},
+                  {"count", count}}}};
 }
 
 JsonPtr ReportsStore::localMeta() const {

@@ -5,6 +5,7 @@
 #include "core/result/StoreView.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -49,10 +50,33 @@ public:
     // Students: {"students": rows, "summary": counts}, narrowed by class, section and status (the
     // subject filter cannot be applied to the cached students).
     JsonPtr localStudentReport(const StudentFilters& filters) const;
+    // The same, built on a worker thread from the cached students (a whole school takes long to
+    // walk); null when it could not be built.
+    QCoro::Task<JsonPtr> localStudentReportOffThread(StudentFilters filters) const;
+    // The student report from `students`; it only reads them, so it may run on a worker thread.
+    static Json studentReportOf(const JsonPtr& students, const StudentFilters& filters);
     // Fees: {"collections": rows, "summary": sums}, narrowed by the dates (inclusive), payment
     // mode, class and status; the collector and subject filters cannot be applied. A receipt
     // without a readable date is left out. A cancelled receipt is listed but no sum counts it.
+    // The receipts waiting to be sent count as the server will hold them: a receipt taken here has
+    // the day it was queued, its student's class, and the status its balance gives; one voided or
+    // withdrawn here is no longer in the list.
     JsonPtr localFeeReport(const FeeFilters& filters) const;
+    // The same, built on a worker thread from the lists read here (a whole school's receipts take
+    // long to walk); null when it could not be built.
+    QCoro::Task<JsonPtr> localFeeReportOffThread(FeeFilters filters) const;
+    // What the fee report is built from, read on the calling thread: the cached receipts and
+    // students, today, and the day each queued creation was queued (by its local id) when a receipt
+    // waits to be sent.
+    struct FeeReportLists {
+        JsonPtr receipts;
+        JsonPtr students;
+        QDate today;
+        QHash<QString, QDate> queuedDays;
+    };
+    FeeReportLists feeReportLists() const;
+    // The report from those lists; it only reads them, so it may run on a worker thread.
+    static Json feeReportOf(const FeeReportLists& lists, const FeeFilters& filters);
     // The filter choices from the cached classes, sections, subjects and staff, with the
     // departments the cached staff name (in first-seen order).
     JsonPtr localMeta() const;

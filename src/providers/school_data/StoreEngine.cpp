@@ -911,7 +911,7 @@ QCoro::Task<StoreResult> StoreEngine::genericUpdate(QString cacheKey, QString de
         } else if (isLocalId(id) && _creationWaits(idText(id))) {
             result = co_await _foldIntoQueuedCreation(cacheKey, std::move(records),
                                                       static_cast<std::size_t>(position), std::move(payload),
-                                                      secretFields);
+                                                      secretFields, effects);
             if (self && result.ok())
                 co_await _showEffects(effects, true);
         } else if (refs == LocalRefs::refuse) {
@@ -998,7 +998,7 @@ bool StoreEngine::_creationWaits(const QString& localId) const {
 
 QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, Json records,
                                                               std::size_t position, Json payload,
-                                                              QStringList secretFields) {
+                                                              QStringList secretFields, Json effects) {
     const Json& record = records[position];
     const QString localId = record.is_object() && record.contains("id") ? idText(record["id"]) : QString();
     const auto creation = _syncService.findQueuedCreation(localId);
@@ -1033,6 +1033,14 @@ QCoro::Task<StoreResult> StoreEngine::_foldIntoQueuedCreation(QString cacheKey, 
     }
     if (!secretNames.empty())
         entry["secret_fields"] = std::move(secretNames);
+    // The update's effects wait with the creation, after its own, and are laid over every fetch too.
+    if (effects.is_array() && !effects.empty()) {
+        Json& kept = entry["effects"];
+        if (!kept.is_array())
+            kept = Json::array();
+        for (Json& effect : effects)
+            kept.push_back(std::move(effect));
+    }
     if (!LocalStorage::replaceSyncAction(creation->boxKey, entry))
         co_return StoreResult::refused(LocalStorage::lastError());
 

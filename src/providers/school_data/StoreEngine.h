@@ -99,12 +99,12 @@ public:
 
     // ---- What a change does beyond its own record ----
     // Every change may be given `effects` (a list of ChangeEffects): they travel with its queued
-    // entry, are shown in the cache once the change is accepted or queued (a delete that withdraws a
-    // queued creation shows them as accepted), and on every fetched value they name while it waits.
-    // `derived` (a list, see derivedMember) names body members made from a record created here, which
-    // take the server's value once that creation is answered. The body member `member` when its text
-    // is made from a local id (such as "ADM-loc_17", not the bare id): it takes the value under `from`
-    // of the record the server answers for that id.
+    // entry (an update folded into a queued creation adds them to the creation's), are shown in the cache
+    // once the change is accepted or queued (a delete that withdraws a queued creation shows them as
+    // accepted), and on every fetched value they name while it waits. `derived` (a list, see derivedMember)
+    // names body members made from a record created here, which take the server's value once that creation is
+    // answered. The body member `member` when its text is made from a local id (such as "ADM-loc_17", not the
+    // bare id): it takes the value under `from` of the record the server answers for that id.
     static Json derivedMember(const Json& payload, const char* member, const char* from);
 
     // ---- Changes of cached lists ----
@@ -276,8 +276,10 @@ private:
     // is copied off the UI thread (ListCopy) and only the records the effects name are changed and
     // noted (ListChanges), so that a whole school's list costs the UI thread no copy.
     QCoro::Task<void> _showEffects(Json effects, bool pending);
+    // Lays an update of a record whose creation waits over that creation's queued body; the update's
+    // `effects` join the creation's, so that they stay shown until the server has the record.
     QCoro::Task<StoreResult> _foldIntoQueuedCreation(QString cacheKey, Json list, std::size_t position,
-                                                     Json payload, QStringList secretFields);
+                                                     Json payload, QStringList secretFields, Json effects);
 
     SyncService& _syncService;
     QString _errorMessage;

@@ -165,6 +165,16 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     while (reason.endsWith(u'.'))
         reason.chop(1);
     result.fromCache = answer.fromCache || !usable;
+    // The report built from the cached lists, on a worker: a whole school's lists take long to walk.
+    JsonPtr built;
+    if (!usable && type != QLatin1String("salary")) {
+        if (type == QLatin1String("students"))
+            built = co_await reports.localStudentReportOffThread(students);
+        else
+            built = co_await reports.localFeeReportOffThread(fees);
+        if (!self)
+            co_return;
+    }
     if (usable && answer.fromCache) {
         result.notice = QStringLiteral("The server could not give this report (") + reason +
                         QStringLiteral("). Showing the last report read for these filters.");
@@ -174,13 +184,12 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
             result.notice = QStringLiteral("The salary report could not be loaded: ") + reason +
                             QStringLiteral(". No salary figures are shown.");
         } else {
+            view = std::move(built);
             QStringList notApplied;
             if (type == QLatin1String("students")) {
-                view = reports.localStudentReport(students);
                 if (!students.subjectIds.isEmpty())
                     notApplied << QStringLiteral("subjects");
             } else {
-                view = reports.localFeeReport(fees);
                 if (!fees.collectedBy.isEmpty())
                     notApplied << QStringLiteral("collected by");
                 if (!fees.subjectIds.isEmpty())

@@ -115,7 +115,8 @@ ImportRows readSheet(const DailyRegisterPanel* panel, const QString& text, QDate
     return rows;
 }
 
-// Saves the sheet day by day: the marks saved, queued, and the lines left out with why.
+// Saves the sheet day by day: the marks saved, queued (sent but not confirmed yet, apart), and the
+// lines left out with why.
 QCoro::Task<ImportOutcome::Tally> saveSheet(QPointer<DailyRegisterPanel> panel, SchoolDataProvider* store,
                                             ImportRows rows, bool updateExisting) {
     ImportOutcome::Tally tally;
@@ -155,7 +156,8 @@ QCoro::Task<ImportOutcome::Tally> saveSheet(QPointer<DailyRegisterPanel> panel, 
         if (result.isDone()) {
             tally.imported += static_cast<int>(marks.size());
         } else if (result.isQueued()) {
-            tally.queued += static_cast<int>(marks.size());
+            // Sent without an answer that settles it: the server may hold the day already.
+            (result.unconfirmed ? tally.unconfirmed : tally.queued) += static_cast<int>(marks.size());
         } else {
             const QString why = date + QStringLiteral(" not saved: ") + OutcomeText::of(result, {});
             for (const int line : lines)

@@ -90,7 +90,7 @@ private Q_SLOTS:
     // Queued work is told as queued, never as imported; a refused request gives the server's reason;
     // an answer that could not be read is told so, neither imported nor refused.
     void notDone_data() {
-        QTest::addColumn<int>("outcome"); // 0 queued, 1 refused, 2 answered unreadably
+        QTest::addColumn<int>("outcome"); // 0 queued, 1 refused, 2 answered unreadably, 3 sent unconfirmed
         QTest::addColumn<QString>("text");
         QTest::addColumn<ImportOutcome::Kind>("kind");
         QTest::newRow("queued") << 0
@@ -105,6 +105,12 @@ private Q_SLOTS:
             << "The server answered, but its answer could not be read. It is not sent again: the list shows "
                "whether the record was saved once it is fetched again. 1 line left out: line 9 (r)."
             << ImportOutcome::Kind::Partial;
+        QTest::newRow("sent, not confirmed")
+            << 3
+            << "2 staff records were sent, but the server's answer did not come, so they are not confirmed "
+               "yet. They are kept on this computer and sent again until the server confirms them; do not "
+               "enter them again. 1 line left out: line 9 (r)."
+            << ImportOutcome::Kind::Partial;
     }
 
     void notDone() {
@@ -115,12 +121,55 @@ private Q_SLOTS:
         result.result = outcome == 0 ? StoreResult::queued()
                         : outcome == 1
                             ? StoreResult::refused(QStringLiteral("The staff list is locked."), 422)
-                            : StoreResult::doneUnread(200);
+                        : outcome == 2 ? StoreResult::doneUnread(200)
+                                       : StoreResult::queuedUnconfirmed(503);
         const ImportOutcome told =
             ImportOutcome::of(ImportOutcome::tally(result, {4, 7}, {{9, "r"}}), kStaff);
         QCOMPARE(told.text, text);
         QCOMPARE(told.kind, kind);
         QVERIFY(!told.text.contains(QStringLiteral("Imported")));
+    }
+
+    // Rows saved one by one (an import made of several saves) may end apart: imported, sent but not
+    // confirmed (not to be entered again), and saved here to be sent; each is told by its count.
+    void waitingRowsAreToldApart_data() {
+        QTest::addColumn<int>("imported");
+        QTest::addColumn<int>("unconfirmed");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<ImportOutcome::Kind>("kind");
+        QTest::newRow("one of each")
+            << 1 << 1 << 2
+            << "Imported 1 staff record. 1 staff record was sent, but the server's answer did not come, so "
+               "it "
+               "is not confirmed yet. It is kept on this computer and sent again until the server confirms "
+               "it; do not enter it again. 2 staff records were saved on this computer; they will be sent "
+               "when the server can be reached."
+            << ImportOutcome::Kind::Queued;
+        QTest::newRow("only unconfirmed")
+            << 0 << 3 << 0
+            << "3 staff records were sent, but the server's answer did not come, so they are not confirmed "
+               "yet. They are kept on this computer and sent again until the server confirms them; do not "
+               "enter them again."
+            << ImportOutcome::Kind::Queued;
+        QTest::newRow("only queued") << 0 << 0 << 1
+                                     << "1 staff record was saved on this computer; it will be sent when the "
+                                        "server can be reached."
+                                     << ImportOutcome::Kind::Queued;
+    }
+    void waitingRowsAreToldApart() {
+        QFETCH(int, imported);
+        QFETCH(int, unconfirmed);
+        QFETCH(int, queued);
+        QFETCH(QString, text);
+        QFETCH(ImportOutcome::Kind, kind);
+        ImportOutcome::Tally tally;
+        tally.imported = imported;
+        tally.unconfirmed = unconfirmed;
+        tally.queued = queued;
+        const ImportOutcome told = ImportOutcome::of(tally, kStaff);
+        QCOMPARE(told.text, text);
+        QCOMPARE(told.kind, kind);
     }
 
     void readAnswer_data() {
