@@ -4,6 +4,8 @@
 #include "core/reports/ReportFormat.h"
 #include "core/storage/LocalStorage.h"
 #include "print/DocumentPrinter.h"
+#include "providers/SchoolDataProvider.h"
+#include "providers/school_data/FeesStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/reports/FeeReportPage.h"
 #include "screens/reports/ReportParts.h"
@@ -629,6 +631,37 @@ private Q_SLOTS:
         QCOMPARE(probe.countOn(1, DocumentPrinter::cacheNote()), 1);
         QCOMPARE(probe.countOn(1, QStringLiteral("Filters: none")), 1);
         QCOMPARE(probe.countOn(1, QStringLiteral("Asha")), 1);
+    }
+
+    // A fee report read earlier lacks a receipt taken offline since: while such a change waits to
+    // be sent, the report is built here, with it; the student report read earlier is still shown.
+    void feeReportReadEarlierGivesWayToQueuedReceipts() {
+        LocalStorage::setCachedData(QStringLiteral("students_list"),
+                                    Json::parse(R"([{"id":7,"name":"Asha","admission_number":"A-7"}])"));
+        LocalStorage::setCachedData(QStringLiteral("fees_collections"), Json::array());
+        f.answer(kFees);
+        QVERIFY(f.open("fees"));
+        auto* page = f.page<FeeReportPage>();
+        QCOMPARE(page->table()->countLabel(), QStringLiteral("2 records"));
+
+        f.cutNetwork();
+        const auto regenerate = [this] {
+            f.click("reportsFeeFilter");
+            QTRY_COMPARE(f.screen->state().generating, 0);
+            Waits::turn();
+        };
+        regenerate();
+        QVERIFY2(page->bannerText().contains("last report read"), qPrintable(page->bannerText()));
+        QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("R-1"));
+
+        const StoreResult taken = QCoro::waitFor(f.store().fees().collectFee(Json::parse(R"({"student_id":7,
+            "student_admission_no":"A-7","receipt_number":"R-9","amount":300.0,"due_amount":300.0,
+            "paid_amount":300.0,"balance_amount":0.0,"payment_mode":"Cash"})")));
+        QVERIFY2(taken.isQueued(), qPrintable(taken.message));
+        regenerate();
+        QVERIFY2(page->bannerText().contains("saved on this computer"), qPrintable(page->bannerText()));
+        QCOMPARE(page->table()->countLabel(), QStringLiteral("1 record"));
+        QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("R-9"));
     }
 
     // An answer whose rows are not all records is not shown: the report is built here instead.

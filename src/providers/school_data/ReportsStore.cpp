@@ -286,6 +286,15 @@ ReportsStore::FeeReportLists ReportsStore::feeReportLists() const {
     return lists;
 }
 
+bool ReportsStore::feeChangesWaiting() {
+    // Collect Fee posts to "/fees/collect"; a void deletes under "/fees/collections/".
+    for (const Json& entry : SyncService::ownQueuedChanges())
+        if (Record::textOf(Record::value(entry, "endpoint"), QString())
+                .startsWith(QLatin1String("/fees/collect")))
+            return true;
+    return false;
+}
+
 JsonPtr ReportsStore::localFeeReport(const FeeFilters& filters) const {
     return std::make_shared<const Json>(feeReportOf(feeReportLists(), filters));
 }

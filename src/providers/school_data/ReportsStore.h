@@ -62,6 +62,9 @@ public:
     // the day it was queued, its student's class, and the status its balance gives; one voided or
     // withdrawn here is no longer in the list.
     JsonPtr localFeeReport(const FeeFilters& filters) const;
+    // Whether a receipt taken or voided by the signed-in user waits to be sent: a fee report the
+    // server gave earlier does not hold it.
+    static bool feeChangesWaiting();
     // The same, built on a worker thread from the lists read here (a whole school's receipts take
     // long to walk); null when it could not be built.
     QCoro::Task<JsonPtr> localFeeReportOffThread(FeeFilters filters) const;

@@ -158,12 +158,17 @@ QCoro::Task<void> ReportsScreen::_generate(QString type) {
     const Members names = membersOf(type);
     result.held = true;
     JsonPtr view = answer.view;
-    const bool usable =
+    bool usable =
         view && view->is_object() && rowsAreRecords(*Record::shared(view, names.rows, Json::array()));
     QString reason =
         answer.result.isRefused() ? answer.result.message : QStringLiteral("the answer held no report");
     while (reason.endsWith(u'.'))
         reason.chop(1);
+    // A fee report read earlier does not hold the receipts taken or voided here since: built here.
+    const bool staleForQueued =
+        usable && answer.fromCache && type == QLatin1String("fees") && ReportsStore::feeChangesWaiting();
+    if (staleForQueued)
+        usable = false;
     result.fromCache = answer.fromCache || !usable;
     // The report built from the cached lists, on a worker: a whole school's lists take long to walk.
     JsonPtr built;
