@@ -132,10 +132,19 @@ Opening openAndFill(Client& client, MainLayoutScreen& layout, const QString& rou
     bench::BlockMeter meter;
     meter.start();
     const double start = paints.nowMs();
-    layout.openRoute(routeKey);
+    // Opened from the event loop, as a click on the sidebar opens it: what the layout lets go then
+    // (deleteLater) is deleted in the next turns, as in the running program.
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        &layout,
+        [&] {
+            layout.openRoute(routeKey);
+            opened = true;
+        },
+        Qt::QueuedConnection);
     const QStringList keys = RouteCacheKeys::of(routeKey).value_or(LocalStorage::cachedKeys());
     const auto built = [&] {
-        if (!layout.currentPage() || !layout.currentPage()->isVisible())
+        if (!opened || !layout.currentPage() || !layout.currentPage()->isVisible())
             return false;
         for (const QString& key : keys)
             if (LocalStorage::isCachedDataPending(key))
