@@ -79,7 +79,8 @@ private:
     ModuleScreen* _keptScreen(ScreenId screen) const;
     // Notes `page` as the screen shown last and lets the screens beyond `keptScreens` go.
     void _keepRecent(ScreenId screen, ModuleScreen* page);
-    // Deletes the kept screen of `screen`, which is not the one shown.
+    // Lets the kept screen of `screen` go: hidden and out of the layout at once, deleted after the
+    // next frame.
     void _dropScreen(ScreenId screen);
     // Right after start-up a page is not built over big lists it reads that are still being read
     // from the cache file (that would hold the window while they are decoded): a busy ring shows
