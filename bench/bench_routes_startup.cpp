@@ -13,6 +13,8 @@
 // Arguments: the number of runs (3) and, optionally, the route keys to open (comma-separated), or
 // "walk" for the walk alone; BENCH_HOMES=<folder> keeps the homes it builds there for the next run;
 // BENCH_NO_WALK=1 leaves out the walk over every route (for repeated runs of a few routes).
+// BENCH_WALK_TAIL=<route,route> opens these routes again at the end of the walk (the screens kept
+// at its end are then those, e.g. three of the largest: exams_marks,students_list,fees_collections).
 // The walk prints each route's resident memory and heap in use after it; BENCH_WALK_EXIT=1 makes
 // the walking process leave at once after the walk, so that a heap profiler run on it
 // (`heaptrack bench_routes_startup --walk <home>`) counts what the walk holds as never freed.
@@ -132,10 +134,19 @@ Opening openAndFill(Client& client, MainLayoutScreen& layout, const QString& rou
     bench::BlockMeter meter;
     meter.start();
     const double start = paints.nowMs();
-    layout.openRoute(routeKey);
+    // Opened from the event loop, as a click on the sidebar opens it: what the layout lets go then
+    // (deleteLater) is deleted in the next turns, as in the running program.
+    bool opened = false;
+    QMetaObject::invokeMethod(
+        &layout,
+        [&] {
+            layout.openRoute(routeKey);
+            opened = true;
+        },
+        Qt::QueuedConnection);
     const QStringList keys = RouteCacheKeys::of(routeKey).value_or(LocalStorage::cachedKeys());
     const auto built = [&] {
-        if (!layout.currentPage() || !layout.currentPage()->isVisible())
+        if (!opened || !layout.currentPage() || !layout.currentPage()->isVisible())
             return false;
         for (const QString& key : keys)
             if (LocalStorage::isCachedDataPending(key))
@@ -198,7 +209,16 @@ int walk(const QString& root) {
         MainLayoutScreen* layout = client.layout();
         if (!layout)
             return 1;
-        for (const NavRoute* route : routesFor(false, {})) {
+        std::vector<const NavRoute*> walkRoutes = routesFor(false, {});
+        for (const QString& key : qEnvironmentVariable("BENCH_WALK_TAIL").split(u',', Qt::SkipEmptyParts)) {
+            const NavRoute* route = Navigation::find(key);
+            if (!route) {
+                std::fprintf(stderr, "no route %s\n", qPrintable(key));
+                return 1;
+            }
+            walkRoutes.push_back(route);
+        }
+        for (const NavRoute* route : walkRoutes) {
             const Opening opening = openAndFill(client, *layout, route->key);
             std::printf("walk %s block %.2f filled %.2f resident %.1f heap %.1f\n", qPrintable(route->key),
                         opening.blockMs, opening.filledMs, bench::residentMb(), heapMb());

@@ -1,4 +1,6 @@
 #include "app/SchoolApp.h"
+#include "core/json/TreeRelease.h"
+#include "core/storage/CacheKeys.h"
 #include "core/storage/LocalStorage.h"
 #include "core/system/SchoolSettingsForm.h"
 #include "core/utils/Clock.h"
@@ -7,6 +9,7 @@
 #include "screens/main_layout/MainLayoutScreen.h"
 #include "screens/system/SystemScreen.h"
 #include "support/TestSupport.h"
+#include "support/screen/ScreenDrivers.h"
 #include "support/screen/SignedInStore.h"
 #include "theme/AppTheme.h"
 #include "widgets/dialogs/AlertDialog.h"
@@ -48,6 +51,13 @@ private:
     void makeApp(int width = 1280, int height = 800) { app = &shell.openApp(width, height); }
     MainLayoutScreen* layout() const { return qobject_cast<MainLayoutScreen*>(app->currentScreen()); }
     static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The library's books as the server answers them: `count` of them.
+    static ScriptedResponse books(int count) {
+        Json list = Json::array();
+        for (int i = 1; i <= count; ++i)
+            list.push_back(Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", "Author"}});
+        return ScriptedResponse::json(200, Json{{"data", list}});
+    }
 
 private Q_SLOTS:
     void init() {
@@ -313,12 +323,6 @@ private Q_SLOTS:
     // A screen left for another is kept, hidden: a sync meanwhile reloads nothing there, and opening
     // it again shows the synced list on the same screen and asks for its module once more.
     void keptScreenShowsFreshData() {
-        const auto books = [](int count) {
-            Json list = Json::array();
-            for (int i = 1; i <= count; ++i)
-                list.push_back(Json{{"id", i}, {"title", "Book " + std::to_string(i)}, {"author", "Author"}});
-            return ScriptedResponse::json(200, Json{{"data", list}});
-        };
         shell.server().on("GET", QStringLiteral("/library/books"), books(2));
         QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
         makeApp();
@@ -343,6 +347,140 @@ private Q_SLOTS:
         QCOMPARE(layout()->currentPage(), library.data());
         QTRY_COMPARE(table->rowCount(), 3);
         QTRY_VERIFY(shell.server().requests("GET", QStringLiteral("/library/books")).size() >= asked + 2);
+    }
+
+    // Only the screens shown last stay built (the dashboard counts like any other): going back to
+    // one of them finds it as it was left, while the one shown longest ago goes, its memory handed
+    // back, and opens afresh on the page asked for with the store's list of then.
+    void onlyTheLastScreensShownAreKept() {
+        constexpr int kept = MainLayoutScreen::keptScreens;
+        const QStringList routes{"library_books", "fees_types",        "staff_directory",
+                                 "exams_list",    "academics_classes", "students_list"};
+        QVERIFY(routes.size() > kept);
+        shell.server().on("GET", QStringLiteral("/library/books"), books(2));
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        makeApp();
+        QPointer<ModuleScreen> dashboard = layout()->currentPage();
+        const auto screensBuilt = [this] {
+            flushDeletes();
+            return layout()->findChildren<ModuleScreen*>(Qt::FindDirectChildrenOnly).size();
+        };
+
+        // The dashboard and the screens opened after it fill the bound; the dashboard shown again is
+        // the last shown, so the next screen lets the one opened first after it go.
+        QList<QPointer<ModuleScreen>> opened;
+        for (int i = 0; i < kept - 1; ++i) {
+            layout()->openRoute(routes[i]);
+            opened << layout()->currentPage();
+            if (i > 0)
+                continue;
+            auto* table = layout()->currentPage()->findChild<AppErpTable*>(QStringLiteral("booksTable"));
+            QVERIFY(table);
+            QTRY_COMPARE(table->rowCount(), 2);
+        }
+        QTRY_COMPARE(screensBuilt(), kept);
+        QPointer<ModuleScreen> library = opened.first();
+        layout()->openRoute(QStringLiteral("dashboard"));
+        QCOMPARE(layout()->currentPage(), dashboard.data());
+        const int handBacks = freedMemoryHandBacks();
+        layout()->openRoute(routes[kept - 1]);
+        QTRY_COMPARE(screensBuilt(), kept);
+        QTRY_VERIFY(!library);
+        QVERIFY(dashboard && dashboard->isHidden());
+        for (int i = 1; i < opened.size(); ++i)
+            QVERIFY(opened[i] && opened[i]->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(freedMemoryHandBacks() > handBacks, 10000);
+
+        // Every other screen in turn: never more than the bound built, the shown one among them.
+        for (const QString& route : routes.mid(kept)) {
+            layout()->openRoute(route);
+            QTRY_COMPARE(screensBuilt(), kept);
+            QVERIFY(layout()->currentPage()->isVisible());
+        }
+        QVERIFY(!dashboard);
+
+        // The library, dropped, opens afresh with the list the store holds now.
+        shell.server().on("GET", QStringLiteral("/library/books"), books(3));
+        QCoro::waitFor(shell.store().fetchLibrary());
+        layout()->openRoute(QStringLiteral("library_issue_book"));
+        QCOMPARE(layout()->currentScreenName(), QStringLiteral("LibraryScreen"));
+        QCOMPARE(layout()->currentPage()->subpage(), QStringLiteral("issues"));
+        layout()->openRoute(QStringLiteral("library_books"));
+        auto* table = layout()->currentPage()->findChild<AppErpTable*>(QStringLiteral("booksTable"));
+        QVERIFY(table);
+        QTRY_COMPARE(table->rowCount(), 3);
+        QTRY_COMPARE(screensBuilt(), kept);
+    }
+
+    // A screen let go while a request of its own is out (its register's save, its module's fetch):
+    // nothing touches the deleted screen when the answer comes, the save still reaches the server
+    // and leaves nothing queued, and the fetch still fills the store.
+    void screenDroppedWhileItsRequestIsOut_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("the register's save")
+            << "attendance_daily" << QByteArray("POST") << "/students/attendance";
+        QTest::newRow("the module's fetch") << "library_books" << QByteArray("GET") << "/library/books";
+    }
+    void screenDroppedWhileItsRequestIsOut() {
+        QFETCH(QString, route);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        const bool save = method == "POST";
+        QVERIFY(shell.signIn(Json{{"id", 1}, {"role", "admin"}}));
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::academicsClasses,
+                                            Json::parse(R"([{"id":3,"class_name":"Class 5"}])")));
+        QVERIFY(LocalStorage::setCachedData(CacheKeys::academicsSections,
+                                            Json::parse(R"([{"id":8,"class_id":3,"section_name":"A"}])")));
+        shell.server().on("GET", QStringLiteral("/students/attendance"),
+                          ScriptedResponse::json(200, Json::parse(R"({"data":{
+                              "students":[{"id":11,"name":"Eskil Torvan","roll_number":1},
+                                          {"id":13,"name":"Ola Venn","roll_number":2}],
+                              "attendance":{},"is_already_marked":false}})")));
+        makeApp();
+        // The sync after the first frame is over: the request held is the screen's own.
+        QTRY_VERIFY(!shell.server().requests("GET", QStringLiteral("/dashboard/stats")).isEmpty());
+        QTRY_VERIFY(shell.sync().status() != SyncStatus::syncing);
+        const ScriptedResponse answer =
+            save ? ScriptedResponse::json(200, Json{{"message", "Saved"}}) : books(3);
+        shell.server().on(method, path, ScriptedResponse::heldUntilReleased(answer));
+
+        layout()->openRoute(route);
+        QPointer<ModuleScreen> screen = layout()->currentPage();
+        QVERIFY(screen);
+        if (save) {
+            AppErpTable* table = nullptr;
+            QTRY_VERIFY((table = screen->findChild<AppErpTable*>(QStringLiteral("attendanceDailyTable"))));
+            QTRY_COMPARE(table->rowCount(), 2);
+            ScreenDrivers::clickNamed(table, 1, 3, QStringLiteral("status_Absent"));
+            QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("attendanceDailySave")),
+                              Qt::LeftButton);
+        }
+        QTRY_COMPARE(shell.server().heldCount(), 1);
+        for (const char* other : {"fees_types", "staff_directory", "exams_list", "academics_classes"})
+            layout()->openRoute(other);
+        QTRY_VERIFY(!screen);
+
+        // The change waits in the queue on disk meanwhile.
+        if (save)
+            QCOMPARE(LocalStorage::syncQueueCount(), 1);
+
+        shell.server().releaseHeld();
+        if (save) {
+            QTRY_COMPARE(LocalStorage::syncQueueCount(), 0);
+            const QList<RecordedRequest> posts = shell.server().requests("POST", path);
+            QCOMPARE(posts.size(), 1);
+            QVERIFY2(posts.first().body.contains(R"({"student_id":13,"status":"Absent")"),
+                     posts.first().body.constData());
+        } else {
+            QTRY_COMPARE(shell.store().library().books()->size(), std::size_t(3));
+        }
+        // The screen chosen last stays shown.
+        QCoreApplication::processEvents();
+        flushDeletes();
+        QCOMPARE(layout()->currentScreenName(), QStringLiteral("AcademicsScreen"));
+        QVERIFY(layout()->currentPage()->isVisible());
     }
 
     // Right after start-up a screen is not built over a big list still being read from the cache

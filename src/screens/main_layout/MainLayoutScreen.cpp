@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -195,37 +196,70 @@ void MainLayoutScreen::_resolveScreen() {
     if (_page) {
         _page->hide();
         // A screen left with unsaved work dropped goes, so that it opens afresh. Every other screen
-        // is kept, hidden, with its pages.
-        if (const auto* guard = dynamic_cast<LeaveGuard*>(_page.data()); guard && guard->holdsUnsavedWork()) {
-            _screens.erase(_pageScreen);
-            _content->removeWidget(_page);
-            _page->deleteLater();
-        }
+        // is kept, hidden, with its pages, while it is among the last shown.
+        if (const auto* guard = dynamic_cast<LeaveGuard*>(_page.data()); guard && guard->holdsUnsavedWork())
+            _dropScreen(_pageScreen);
     }
     _pageScreen = route.screen;
     if (_awaitCachedLists())
         return;
     if (_loading)
         _loading->hide();
-    if (const auto kept = _screens.find(route.screen); kept != _screens.end() && kept->second) {
-        _page = kept->second;
+    if (ModuleScreen* kept = _keptScreen(route.screen)) {
+        _page = kept;
         _page->setSubpage(route.subpage);
         _page->show();
-        return;
+    } else {
+        _page = _createScreen(route);
+        QPointer<ModuleScreen> page = _page;
+        connect(_page, &ModuleScreen::pageChosen, this, [this, page](const QString& subpage) {
+            if (page && page == _page)
+                _followPage(subpage);
+        });
+        connect(_page, &ModuleScreen::routeRequested, this, [this, page](const QString& routeKey) {
+            if (page && page == _page)
+                openRoute(routeKey);
+        });
+        _content->addWidget(_page, 1);
+        _page->show();
     }
-    _page = _createScreen(route);
-    _screens[route.screen] = _page;
-    QPointer<ModuleScreen> page = _page;
-    connect(_page, &ModuleScreen::pageChosen, this, [this, page](const QString& subpage) {
-        if (page && page == _page)
-            _followPage(subpage);
+    _keepRecent(route.screen, _page);
+}
+
+ModuleScreen* MainLayoutScreen::_keptScreen(ScreenId screen) const {
+    for (const auto& [id, page] : _screens)
+        if (id == screen)
+            return page.data();
+    return nullptr;
+}
+
+void MainLayoutScreen::_keepRecent(ScreenId screen, ModuleScreen* page) {
+    std::erase_if(_screens, [screen](const auto& kept) { return kept.first == screen || !kept.second; });
+    _screens.emplace(_screens.begin(), screen, page);
+    while (_screens.size() > static_cast<std::size_t>(keptScreens))
+        _dropScreen(_screens.back().first);
+}
+
+void MainLayoutScreen::_dropScreen(ScreenId screen) {
+    const auto kept =
+        std::ranges::find_if(_screens, [screen](const auto& held) { return held.first == screen; });
+    if (kept == _screens.end())
+        return;
+    const QPointer<ModuleScreen> page = kept->second;
+    _screens.erase(kept);
+    if (!page)
+        return;
+    // Its coroutines guard themselves and its changes are the store's: what it awaits goes on.
+    // Deleting a screen holds the window for a while (some 25 ms for the biggest): done after the
+    // next screen's first frame rather than inside its opening.
+    page->hide();
+    _content->removeWidget(page);
+    PageParts::afterNextFrame(this, [page] {
+        if (page)
+            page->deleteLater();
     });
-    connect(_page, &ModuleScreen::routeRequested, this, [this, page](const QString& routeKey) {
-        if (page && page == _page)
-            openRoute(routeKey);
-    });
-    _content->addWidget(_page, 1);
-    _page->show();
+    // Its widgets leave holes all over the heap: handed back to the system once the user pauses.
+    returnFreedMemory();
 }
 
 QStringList MainLayoutScreen::_listsBeingRead(const QString& routeKey) {

@@ -8,7 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <map>
+#include <utility>
+#include <vector>
 
 class AppSidebar;
 class AppTopBar;
@@ -26,6 +27,10 @@ class MainLayoutScreen final : public QWidget {
     Q_DISABLE_COPY_MOVE(MainLayoutScreen)
 public:
     static constexpr int wideFromWidth = 850;
+    // How many screens stay built: the one shown and those shown just before it, hidden, so that
+    // going back to one of them finds it as it was left. Showing another deletes the one shown
+    // longest ago beyond these; it is built afresh when next opened.
+    static constexpr int keptScreens = 3;
 
     explicit MainLayoutScreen(const AppContext& context, QWidget* parent = nullptr);
     ~MainLayoutScreen() override;
@@ -70,6 +75,13 @@ private:
     // A page chosen inside the shown screen becomes the route: its key, title and sidebar link.
     void _followPage(const QString& subpage);
     ModuleScreen* _createScreen(const NavRoute& route);
+    // The kept screen of `screen`; null when none is kept.
+    ModuleScreen* _keptScreen(ScreenId screen) const;
+    // Notes `page` as the screen shown last and lets the screens beyond `keptScreens` go.
+    void _keepRecent(ScreenId screen, ModuleScreen* page);
+    // Lets the kept screen of `screen` go: hidden and out of the layout at once, deleted after the
+    // next frame.
+    void _dropScreen(ScreenId screen);
     // Right after start-up a page is not built over big lists it reads that are still being read
     // from the cache file (that would hold the window while they are decoded): a busy ring shows
     // meanwhile, and the page is built once they are ready. False when nothing is to be waited for.
@@ -95,8 +107,8 @@ private:
     AppTopBar* _topBar = nullptr;
     QPointer<ModuleScreen> _page;
     QWidget* _loading = nullptr;
-    // Every screen built so far, the shown one included; the others are hidden.
-    std::map<ScreenId, QPointer<ModuleScreen>> _screens;
+    // The screens kept built, the one shown last first; all but the shown one are hidden.
+    std::vector<std::pair<ScreenId, QPointer<ModuleScreen>>> _screens;
     ScreenId _pageScreen = ScreenId::dashboard;
     QPointer<QWidget> _drawer;
     QPointer<AppSidebar> _drawerSidebar;
