@@ -8,6 +8,7 @@
 #include "core/utils/AppDateUtils.h"
 #include "core/utils/MoneyInput.h"
 #include "print/DocumentPrinter.h"
+#include "providers/school_data/FeesStore.h"
 #include "providers/school_data/FinanceViewStore.h"
 #include "providers/school_data/StoreEngine.h"
 #include "screens/fees/FeeCollectionsPage.h"
@@ -351,6 +352,32 @@ private Q_SLOTS:
             QCOMPARE(cellText(table, 1, c), second[c]);
         }
         QCOMPARE(cellText(table, 2, 9), QStringLiteral("CANCELLED"));
+    }
+
+    // A whole school's register is filled after the page's first frame, which shows the table
+    // without rows and without its empty-state text; then every receipt is there and searched.
+    void wholeSchoolRegisterFillsAfterFirstFrame() {
+        Json list = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            list.push_back(Json{{"id", i},
+                                {"receipt_number", "REC-" + std::to_string(i)},
+                                {"student_name", "Student " + std::to_string(i)},
+                                {"paid_amount", 100}});
+        f.seed("collections", list);
+        QCoro::waitFor(f.store().fetchFees());
+        QCOMPARE(f.store().fees().feeCollections()->size(), std::size_t(5000));
+
+        f.screen = new FeesScreen(f.signedIn.context(), QStringLiteral("collections"), f.newWindow());
+        AppErpTable* table = f.page<FeeCollectionsPage>()->table();
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->emptyText(), QString());
+        QVERIFY(f.showInWindow(f.screen, 1280, 860, [table] { return table->rowCount() == 5000; }));
+        QCOMPARE(table->countLabel(), QStringLiteral("5000 Receipts"));
+        QCOMPARE(table->emptyText(), QStringLiteral("No records found"));
+        QCOMPARE(cellText(table, 4999, 0), QStringLiteral("REC-5000"));
+        typeInto(table->searchBox(), "student 4321");
+        QTRY_COMPARE(table->rowCount(), 1);
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("REC-4321"));
     }
 
     void registerSearch_data() {

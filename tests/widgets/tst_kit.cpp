@@ -1570,6 +1570,32 @@ private Q_SLOTS:
                      qPrintable(QString::number(table->cellRect(0, 2).width())));
     }
 
+    // A kept column's measured width follows its texts: when the rows change, and when the state the
+    // cells read changed (refresh) and the table is laid out again.
+    void keptColumnFollowsItsTexts() {
+        QVERIFY(openWindow(1000, 600));
+        auto name = std::make_shared<QString>(QStringLiteral("Ann"));
+        const std::vector<AppTableColumn> columns{
+            AppTableColumn(QStringLiteral("Name"), 200).kept().withText([name](const Json&) {
+                return *name;
+            }),
+            AppTableColumn(QStringLiteral("Amount"), 120).kept().withKey(QStringLiteral("n"))};
+        AppErpTable* table = tableFillingWindow(QStringLiteral("Names"), columns, "12.00");
+        QTRY_COMPARE(table->width(), 1000);
+        const double shortName = table->columns()[0].measured;
+        QVERIFY(shortName > 0);
+
+        *name = QStringLiteral("Bartholomew Montgomery-Fairweather");
+        table->refresh();
+        window->resize(990, 600);
+        QTRY_VERIFY(table->columns()[0].measured > shortName + 50);
+        const double longName = table->columns()[0].measured;
+
+        *name = QStringLiteral("Bo");
+        table->setRows(std::vector<Json>{Json{{"n", "1.00"}}});
+        QVERIFY(table->columns()[0].measured < longName - 50);
+    }
+
     // A one-line header whose controls wrap: the title keeps its text and the table grows by the
     // extra line instead of laying the footer over the rows.
     void tableHeaderWrapsUnderItsTitle() {

@@ -51,9 +51,9 @@ AppCellItem logStatusPill(const QString& status) {
     return StatusPill::cell(status, tone);
 }
 
-JsonComboBox* filterBox(const QString& name, const QString& all,
+JsonComboBox* filterBox(QWidget* parent, const QString& name, const QString& all,
                         const std::vector<std::pair<QString, QString>>& entries) {
-    auto* box = new JsonComboBox();
+    auto* box = new JsonComboBox(parent);
     box->setObjectName(name);
     box->setStyleSheet(FormField::controlStyle());
     box->addEntry(all, "");
@@ -92,7 +92,9 @@ LogsPage::LogsPage(CommunicationScreen& screen)
             [this] { this->screen().showSubpage(QStringLiteral("send")); });
     header()->setExtraActions({exportButton, send});
 
+    // Built top-down, each part in its place before it is filled.
     auto* body = new QWidget(this);
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     _column = column;
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +103,9 @@ LogsPage::LogsPage(CommunicationScreen& screen)
                                      [this] { QCoro::connect(load(), this, [] {}); });
     column->addWidget(_failure);
 
-    auto* filters = new FilterCard(QStringLiteral("commLogsFilters"));
-    _type = filterBox(QStringLiteral("commLogsType"), QStringLiteral("All Types"),
+    auto* filters = new FilterCard(QStringLiteral("commLogsFilters"), 750, body);
+    column->addWidget(filters);
+    _type = filterBox(filters, QStringLiteral("commLogsType"), QStringLiteral("All Types"),
                       {{QStringLiteral("Internal / Portal"), QStringLiteral("Internal")},
                        {QStringLiteral("Email"), QStringLiteral("Email")},
                        {QStringLiteral("SMS"), QStringLiteral("SMS")},
@@ -110,9 +113,9 @@ LogsPage::LogsPage(CommunicationScreen& screen)
     std::vector<std::pair<QString, QString>> categoryEntries;
     for (const QString& c : categories())
         categoryEntries.push_back({c, c});
-    _category =
-        filterBox(QStringLiteral("commLogsCategory"), QStringLiteral("All Categories"), categoryEntries);
-    _status = filterBox(QStringLiteral("commLogsStatus"), QStringLiteral("All Status"),
+    _category = filterBox(filters, QStringLiteral("commLogsCategory"), QStringLiteral("All Categories"),
+                          categoryEntries);
+    _status = filterBox(filters, QStringLiteral("commLogsStatus"), QStringLiteral("All Status"),
                         {{QStringLiteral("Pending"), QStringLiteral("Pending")},
                          {QStringLiteral("Processing"), QStringLiteral("Processing")},
                          {QStringLiteral("Completed"), QStringLiteral("Completed")},
@@ -125,7 +128,6 @@ LogsPage::LogsPage(CommunicationScreen& screen)
                          QStringLiteral("filter_list"), [this] { QCoro::connect(load(), this, [] {}); }},
                         {QStringLiteral("commLogsReset"), QStringLiteral("Reset"), QStringLiteral("refresh"),
                          [this] { resetFilters(); }});
-    column->addWidget(filters);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -199,7 +201,7 @@ LogsPage::LogsPage(CommunicationScreen& screen)
             return {
                 AppCellItem::view(QStringLiteral("View Details"), [this, record] { showDetail(record); })};
         }));
-    _table = new AppErpTable(QStringLiteral("Outbound Delivery Logs"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Outbound Delivery Logs"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("commLogsTable"));
     _table->setEmptyText(QStringLiteral("No communication logs found."));
     _table->setSearchHint(QStringLiteral("Search logs by subject, message keyword, or recipient..."));
@@ -207,7 +209,6 @@ LogsPage::LogsPage(CommunicationScreen& screen)
     column->addWidget(_table, 1);
     // Below a table as high as its rows, the free height stays under it.
     column->addStretch(1);
-    setBody(body);
     _show(emptyList());
 }
 

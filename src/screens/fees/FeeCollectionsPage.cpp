@@ -135,7 +135,7 @@ FeeCollectionsPage::FeeCollectionsPage(FeesScreen& screen, const FeesPages::Subp
                     [this, record] { printReceipt(record, false); }, QStringLiteral("print")),
                 AppCellItem::remove([this, record] { confirmVoid(record); }, QStringLiteral("Void Receipt"))};
         }));
-    _table = new AppErpTable(QStringLiteral("Fee Collection Register"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Fee Collection Register"), std::move(columns), this);
     _table->setObjectName(QStringLiteral("feeCollectionsTable"));
     _table->setSearchHint(QStringLiteral("Search receipt or student..."));
     _table->bindSearch(&state().collectionSearch, [this] { _applySearch(); });
@@ -148,6 +148,8 @@ void FeeCollectionsPage::setFillHeight(bool fill) {
 
 void FeeCollectionsPage::reload() {
     const JsonPtr list = store().fees().feeCollections();
+    if (rowsAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
+        return;
     if (list != _register.records())
         _register.setRecords(list);
     _register.setSearch(state().collectionSearch);

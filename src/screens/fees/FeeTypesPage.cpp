@@ -74,8 +74,8 @@ FeeTypesPage::FeeTypesPage(FeesScreen& screen, const FeesPages::Subpage& spec)
                     AppCellItem::remove([this, record] { confirmDelete(record, shownName(record)); },
                                         QStringLiteral("Delete Fee Type"))};
         }));
-    _table =
-        new AppErpTable(QStringLiteral("Configured Fee Heads & Types"), keepEveryColumn(std::move(columns)));
+    _table = new AppErpTable(QStringLiteral("Configured Fee Heads & Types"),
+                             keepEveryColumn(std::move(columns)), this);
     _table->setObjectName(QStringLiteral("feeTypesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);

@@ -113,7 +113,7 @@ PaymentRequestsPage::PaymentRequestsPage(FeesScreen& screen, const FeesPages::Su
                 }
                 return AppTableCell::actions({approve, reject}, 6);
             }));
-    _table = new AppErpTable(QStringLiteral("Student Payment Requests"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Student Payment Requests"), std::move(columns), this);
     _table->setObjectName(QStringLiteral("paymentRequestsTable"));
     _table->setEmptyText(QStringLiteral("No student payment requests match the current filters."));
     _table->setSearchEnabled(false);

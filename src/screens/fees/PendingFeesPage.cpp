@@ -57,8 +57,8 @@ PendingFeesPage::PendingFeesPage(FeesScreen& screen, const FeesPages::Subpage& s
                     AppCellItem::ButtonStyle::Filled, [this] { FeeCollectDialog::show(this, store()); },
                     QStringLiteral("collect")));
             }));
-    _table =
-        new AppErpTable(QStringLiteral("Outstanding Fee Dues & Defaulters Register"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Outstanding Fee Dues & Defaulters Register"), std::move(columns),
+                             this);
     _table->setObjectName(QStringLiteral("pendingFeesTable"));
     _table->setSearchEnabled(false);
     setBody(_table);
@@ -70,6 +70,8 @@ void PendingFeesPage::setFillHeight(bool fill) {
 
 void PendingFeesPage::reload() {
     const JsonPtr students = store().students().students();
+    if (rowsAfterFirstFrame(students->is_array() ? students->size() : 0, _table))
+        return;
     _table->setRows(students);
     _table->setCountLabel(QString::number(students->is_array() ? static_cast<int>(students->size()) : 0) +
                           QStringLiteral(" Records"));

@@ -395,7 +395,10 @@ void BooksPage::reload() {
                     {QStringLiteral("Inactive"), Json("Inactive")}},
                    st.bookStatus);
 
-    _rows.prepare(store().library().books());
+    const JsonPtr books = store().library().books();
+    if (rowsAfterFirstFrame(books->size(), _table))
+        return;
+    _rows.prepare(books);
     std::vector<int> rows = _rows.rows(st.bookSearch);
     if (!st.bookCategory.isEmpty() || !st.bookStatus.isEmpty()) {
         const Json& list = *_rows.list();

@@ -211,7 +211,10 @@ void CirculationPage::reload() {
         _issuable = runInBackground([books] { return LoanDialogs::issuableBooks(*books); });
     }
     releaseOffThread(seen);
-    _rows.prepare(store().library().bookIssues());
+    const JsonPtr loans = store().library().bookIssues();
+    if (rowsAfterFirstFrame(loans->size(), _table))
+        return;
+    _rows.prepare(loans);
     std::vector<int> rows = _rows.rows(st.issueSearch);
     if (!st.issueStatus.isEmpty() || !st.issueMemberType.isEmpty()) {
         const Json& list = *_rows.list();

@@ -79,11 +79,12 @@ PillModuleScreen::PillModuleScreen(const QString& prefix, std::vector<Pill> pill
     _inner->setObjectName(prefix + QStringLiteral("Column"));
     auto* column = new QVBoxLayout(_inner);
     column->setSpacing(14);
+    // In place before it is filled: a styled subtree moved into another parent is polished again.
+    _scroll->setWidget(_inner);
     _buildSubnav(column, prefix);
     _pagesLayout = new QVBoxLayout();
     _pagesLayout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(_pagesLayout, 1);
-    _scroll->setWidget(_inner);
 
     auto* refreshKey = new QShortcut(QKeySequence::Refresh, this);
     refreshKey->setContext(Qt::WidgetWithChildrenShortcut);
@@ -129,15 +130,17 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
     auto* row = new QHBoxLayout(pills);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    const QString style = PageParts::segmentCss();
+    strip->setWidget(pills);
+    // One style sheet for every pill of the row, read once.
+    pills->setStyleSheet(PageParts::segmentCss());
+    const QFont pillFont = AppTheme::font(13, QFont::Medium);
     for (const Pill& spec : _pillSpecs) {
         const QString key = spec.key;
         auto* pill = new PillButton(spec.label, pills);
         pill->setObjectName(prefix + QStringLiteral("Pill_") + key);
         pill->setCheckable(true);
         pill->setCursor(Qt::PointingHandCursor);
-        pill->setFont(AppTheme::font(13, QFont::Medium));
-        pill->setStyleSheet(style);
+        pill->setFont(pillFont);
         pill->setProperty("iconName", spec.icon);
         // White icon on the selected pill, grey on the others.
         const auto paintIcon = [pill, icon = spec.icon](bool selected) {
@@ -151,7 +154,6 @@ void PillModuleScreen::_buildSubnav(QVBoxLayout* into, const QString& prefix) {
         _pills.insert(key, pill);
     }
     row->addStretch(1);
-    strip->setWidget(pills);
     strip->setFixedHeight(pills->sizeHint().height() + 4);
     // When the pills scroll sideways, the bar gets room of its own below them.
     QScrollBar* sideways = strip->horizontalScrollBar();

@@ -1,7 +1,11 @@
 #include "widgets/frame/SubPage.h"
 
+#include "core/utils/PreparedList.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
+#include "widgets/table/AppErpTable.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -21,7 +25,8 @@ SubPage::SubPage(const QString& prefix, const QString& key, const QString& title
 }
 
 void SubPage::setBody(QWidget* body) {
-    body->setParent(this);
+    if (body->parentWidget() != this)
+        body->setParent(this);
     _layout->addWidget(body, 1);
     // Room the body does not take (a table at its natural height) stays below it.
     _layout->addStretch(0);
@@ -34,6 +39,28 @@ void SubPage::reloadWhenShown() {
         reload();
     else
         _reloadOnShow = true;
+}
+
+bool SubPage::rowsAfterFirstFrame(std::size_t records, AppErpTable* table) {
+    if (_rowsQueued)
+        return true;
+    if (_firstRowsShown || isVisible() || records < kPreparedOffThreadFrom) {
+        _firstRowsShown = true;
+        return false;
+    }
+    _rowsQueued = true;
+    QPointer<AppErpTable> waiting(table);
+    const QString emptyText = table ? table->emptyText() : QString();
+    if (table)
+        table->setEmptyText(QString());
+    PageParts::afterNextFrame(this, [this, waiting, emptyText] {
+        _rowsQueued = false;
+        _firstRowsShown = true;
+        if (waiting)
+            waiting->setEmptyText(emptyText);
+        reloadWhenShown();
+    });
+    return true;
 }
 
 void SubPage::showEvent(QShowEvent* event) {

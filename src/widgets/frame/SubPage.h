@@ -3,6 +3,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+
+class AppErpTable;
 class AppPageHeader;
 class QVBoxLayout;
 
@@ -32,6 +35,11 @@ protected:
     // Reloads now when the page is shown, else once it is shown next: for what a worker made while
     // another page or screen was in front.
     void reloadWhenShown();
+    // For the first reload of a page not yet shown over a whole school's list (`records` from
+    // kPreparedOffThreadFrom on): true while its rows wait for the page's first frame, which is
+    // painted without them (`table`, when given, says nothing meanwhile); the page reloads after
+    // that frame. False when the page fills now.
+    bool rowsAfterFirstFrame(std::size_t records, AppErpTable* table = nullptr);
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -39,4 +47,6 @@ private:
     AppPageHeader* _header = nullptr;
     QVBoxLayout* _layout = nullptr;
     bool _reloadOnShow = false;
+    bool _firstRowsShown = false;
+    bool _rowsQueued = false;
 };

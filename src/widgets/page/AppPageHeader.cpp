@@ -159,6 +159,17 @@ QList<QWidget*> AppPageHeader::buttons() const {
 }
 
 void AppPageHeader::_styleButtons() {
+    QFont titleFont = AppTheme::font(_stacked ? 20 : 22, QFont::ExtraBold);
+    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, _stacked ? -0.4 : -0.5);
+    _title->setFont(titleFont);
+    _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
+    _subtitle->setFont(AppTheme::font(_stacked ? 12 : 13));
+    _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
+    // Each style sheet set polishes its button again: only a new layout or text scale restyles them.
+    const std::pair<bool, double> styleFor{_stacked, AppTheme::textScale()};
+    if (_styledFor == styleFor)
+        return;
+    _styledFor = styleFor;
     const QString outlinedPad = _stacked ? QStringLiteral("8px 10px") : QStringLiteral("10px 14px");
     const QString primaryPad = _stacked ? QStringLiteral("9px 12px") : QStringLiteral("11px 16px");
     const int small = qRound(12.5 * AppTheme::textScale());
@@ -182,12 +193,6 @@ void AppPageHeader::_styleButtons() {
                                      "QPushButton:hover { background: @indigo700; }"))
             .arg(primaryPad)
             .arg(main));
-    QFont titleFont = AppTheme::font(_stacked ? 20 : 22, QFont::ExtraBold);
-    titleFont.setLetterSpacing(QFont::AbsoluteSpacing, _stacked ? -0.4 : -0.5);
-    _title->setFont(titleFont);
-    _title->setStyleSheet(AppTheme::css(QStringLiteral("color: @text;")));
-    _subtitle->setFont(AppTheme::font(_stacked ? 12 : 13));
-    _subtitle->setStyleSheet(AppTheme::css(QStringLiteral("color: @textSecondary;")));
 }
 
 void AppPageHeader::_arrange(bool stacked) {

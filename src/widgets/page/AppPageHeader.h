@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -69,5 +71,7 @@ private:
     QPointer<QWidget> _watched;
     bool _stacked = false;
     bool _arranged = false;
+    // The layout and text scale the buttons were last styled for.
+    std::optional<std::pair<bool, double>> _styledFor;
     bool _wrapped = false;
 };

@@ -505,6 +505,7 @@ void AppErpTable::setHeaderTrailing(QWidget* widget) {
 
 void AppErpTable::setColumns(std::vector<AppTableColumn> columns) {
     _model->setColumns(std::move(columns));
+    _forgetFit();
     _fitKeptColumns();
     _updateColumns();
     _updateRowsState();
@@ -526,6 +527,7 @@ void AppErpTable::setRows(std::vector<Json> rows) {
 
 void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices) {
     _model->setRows(std::move(list), std::move(indices));
+    _forgetFit();
     if (_fitKeptColumns() || _fill)
         _updateColumns(); // the kept columns' widths, or the vertical bar, may have changed
     else
@@ -543,6 +545,11 @@ bool AppErpTable::_fitKeptColumns() {
     const auto& cols = _model->columns();
     const int rows = std::min(_model->rowCount(), measuredRows);
     const double scale = AppTheme::textScale();
+    // Showing and laying out the table ask again for what was just measured.
+    const std::pair<double, double> fitFor{_body->iconPx(), scale};
+    if (_fitFor == fitFor)
+        return false;
+    _fitFor = fitFor;
     bool changed = false;
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         const AppTableColumn& column = cols[static_cast<size_t>(c)];
@@ -608,6 +615,7 @@ void AppErpTable::setRowColors(RowColorFn colors) {
 }
 
 void AppErpTable::refresh() {
+    _forgetFit();
     _model->refresh();
 }
 
@@ -701,8 +709,10 @@ void AppErpTable::showEvent(QShowEvent* event) {
 
 bool AppErpTable::event(QEvent* event) {
     // The column widths follow the text scale: lay the columns out again at the new one.
-    if (event->type() == QEvent::ApplicationFontChange && _headerArranged)
+    if (event->type() == QEvent::ApplicationFontChange && _headerArranged) {
+        _forgetFit();
         _applyWidth(width(), true);
+    }
     return QWidget::event(event);
 }
 

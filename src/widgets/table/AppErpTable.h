@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -174,6 +175,9 @@ private:
     void _updateColumns();
     void _updateRowsState();
     bool _fitKeptColumns(); // true when a width changed
+    // The measured widths hold until the rows, the columns, the cells' state, the icon size or the
+    // text scale change.
+    void _forgetFit() { _fitFor.reset(); }
     void _openColumnMenu();
     void _chooseColumns(VisibleSet choice);
     void _activate(int row, int column, int item);
@@ -203,6 +207,8 @@ private:
     bool _searchEnabled = false;
     bool _fill = false;
     int _appliedWidth = -1;
+    // The icon size and text scale the measured widths were made at.
+    std::optional<std::pair<double, double>> _fitFor;
     std::function<void(const QString&)> _onSearch;
     QString* _keptSearch = nullptr;
     std::function<void(const AppTableAction&)> _onAction;

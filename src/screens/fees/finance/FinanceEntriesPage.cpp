@@ -52,14 +52,17 @@ AppCellItem greyPill(const QString& text) {
     return AppCellItem::pill(text, QColor(AppColors::slate100), QColor(AppColors::slate600), 6).withSize(11);
 }
 
-// A table with a footer line ("<label>" at the left, the total at the right) in one column.
-QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** footerLabel, QLabel** footerValue,
-                    Tone tone) {
+// A table made in `into` with a footer line ("<label>" at the left, the total at the right) in one
+// column, built in place.
+AppErpTable* withFooter(QVBoxLayout* into, const QString& title, std::vector<AppTableColumn> columns,
+                        const QString& objectName, QLabel** footerLabel, QLabel** footerValue, Tone tone) {
     auto* w = new QWidget();
     w->setObjectName(objectName);
+    into->addWidget(w, 1);
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    auto* table = new AppErpTable(title, std::move(columns), w);
     column->addWidget(table, 1);
     auto* footer = new QHBoxLayout();
     footer->setContentsMargins(12, 0, 12, 0);
@@ -71,7 +74,7 @@ QWidget* withFooter(AppErpTable* table, const QString& objectName, QLabel** foot
                                          objectName + QStringLiteral("Total"));
     footer->addWidget(*footerValue);
     column->addLayout(footer);
-    return w;
+    return table;
 }
 
 } // namespace
@@ -86,14 +89,15 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     restyleButton(
         this, income ? QStringLiteral("feesButton_RecordIncome") : QStringLiteral("feesButton_RecordExpense"),
         QStringLiteral("add_circle"), toneOf(_kind));
+    // Built top-down, each part in its place before it is filled.
     _body = new PageScrollBody(income ? QStringLiteral("financeIncomeBody")
                                       : QStringLiteral("financeExpenseBody"));
-    _body->column()->addWidget(_buildFilterBar());
-    _body->column()->addSpacing(16);
-    _body->column()->addWidget(_buildSideCard());
-    _body->column()->addWidget(_buildEntriesCard(), 1);
-    _body->column()->addSpacing(income ? 0 : 24);
     setBody(_body);
+    _buildFilterBar(_body->column());
+    _body->column()->addSpacing(16);
+    _buildSideCard(_body->column());
+    _buildEntriesCard(_body->column());
+    _body->column()->addSpacing(income ? 0 : 24);
     // A whole school's keys are made after the page is shown; the rows and totals follow them.
     _index.setOnReady([this] { _applyFilters(); });
     _collections.setOnReady([this] { _applyFilters(); });
@@ -101,8 +105,9 @@ FinanceEntriesPage::FinanceEntriesPage(FeesScreen& screen, const FeesPages::Subp
     _collections.releaseWhileHidden(this);
 }
 
-QWidget* FinanceEntriesPage::_buildFilterBar() {
+void FinanceEntriesPage::_buildFilterBar(QVBoxLayout* into) {
     QFrame* bar = PageParts::whiteCard(QStringLiteral("financeEntriesFilterBar"));
+    into->addWidget(bar);
     auto* flow = new FlowLayout(bar, 8, 8);
     flow->setContentsMargins(12, 10, 12, 10);
     _search = new QLineEdit(bar);
@@ -136,10 +141,9 @@ QWidget* FinanceEntriesPage::_buildFilterBar() {
         button(QStringLiteral("Clear"), {}, QStringLiteral("financeEntriesClear"), Tone::Neutral, true);
     connect(clear, &QPushButton::clicked, this, &FinanceEntriesPage::clearFilters);
     flow->addWidget(clear);
-    return bar;
 }
 
-QWidget* FinanceEntriesPage::_buildSideCard() {
+void FinanceEntriesPage::_buildSideCard(QVBoxLayout* into) {
     const bool income = _kind == Kind::Income;
     std::vector<AppTableColumn> columns;
     if (income) {
@@ -219,30 +223,31 @@ QWidget* FinanceEntriesPage::_buildSideCard() {
                                   return AppTableCell(greyPill(row.paymentMode));
                               })));
     }
-    _side = new AppErpTable(income ? QStringLiteral("Fee Collection Income")
-                                   : QStringLiteral("Staff Salary Payroll Expense"),
-                            std::move(columns));
+    // Hidden until the page knows it has rows to show.
+    _sideCard = new QWidget();
+    _sideCard->hide();
+    into->addWidget(_sideCard);
+    auto* column = new QVBoxLayout(_sideCard);
+    column->setContentsMargins(0, 0, 0, 16);
+    column->setSpacing(0);
+    QLabel* footerLabel = nullptr;
+    _side = withFooter(column,
+                       income ? QStringLiteral("Fee Collection Income")
+                              : QStringLiteral("Staff Salary Payroll Expense"),
+                       std::move(columns),
+                       income ? QStringLiteral("financeFeeCollections") : QStringLiteral("financePayouts"),
+                       &footerLabel, &_sideTotal, toneOf(_kind));
     _side->setObjectName(income ? QStringLiteral("financeFeeCollectionsTable")
                                 : QStringLiteral("financePayoutsTable"));
     _side->setSearchEnabled(false);
     _sideShowing = PageParts::plainLabel(QString(), 12, QFont::Normal, QStringLiteral("textSecondary"),
                                          _side->objectName() + QStringLiteral("Showing"));
     _side->setHeaderTrailing(_sideShowing);
-    QLabel* footerLabel = nullptr;
-    _sideCard = new QWidget();
-    auto* column = new QVBoxLayout(_sideCard);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(0);
-    column->addWidget(
-        withFooter(_side, income ? QStringLiteral("financeFeeCollections") : QStringLiteral("financePayouts"),
-                   &footerLabel, &_sideTotal, toneOf(_kind)));
     footerLabel->setText(income ? QStringLiteral("Total Fee Income: ")
                                 : QStringLiteral("Total Salary Expense: "));
-    _sideCard->hide();
-    return _sideCard;
 }
 
-QWidget* FinanceEntriesPage::_buildEntriesCard() {
+void FinanceEntriesPage::_buildEntriesCard(QVBoxLayout* into) {
     const Tone tone = toneOf(_kind);
     const auto cell = [](auto field) {
         return [field](const Json& r, const AppTableRowInfo& at) {
@@ -300,12 +305,12 @@ QWidget* FinanceEntriesPage::_buildEntriesCard() {
                                                               },
                                                               QStringLiteral("Delete"))};
                                               }));
-    _entries = new AppErpTable(FinanceEntry::cardTitle(_kind), std::move(columns));
+    _entries = withFooter(into, FinanceEntry::cardTitle(_kind), std::move(columns),
+                          QStringLiteral("financeEntries"), &_entriesTotalLabel, &_entriesTotal, tone);
     _entries->setObjectName(_kind == Kind::Income ? QStringLiteral("financeIncomeTable")
                                                   : QStringLiteral("financeExpenseTable"));
     _entries->setSearchEnabled(false);
     _entries->setEmptyText(FinanceEntry::emptyText(_kind));
-    return withFooter(_entries, QStringLiteral("financeEntries"), &_entriesTotalLabel, &_entriesTotal, tone);
 }
 
 void FinanceEntriesPage::setFillHeight(bool fill) {

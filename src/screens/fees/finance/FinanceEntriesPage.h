@@ -15,6 +15,7 @@ class PageScrollBody;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // The income page and the expense page (one class, the kind taken from the page): the filter bar
 // (search, From and To dates, Search, Clear), the fee collections counted as income or the staff
@@ -53,9 +54,9 @@ public:
     AppModalDialog* confirmDelete(const Json& entry);
 
 private:
-    QWidget* _buildFilterBar();
-    QWidget* _buildSideCard();
-    QWidget* _buildEntriesCard();
+    void _buildFilterBar(QVBoxLayout* into);
+    void _buildSideCard(QVBoxLayout* into);
+    void _buildEntriesCard(QVBoxLayout* into);
     void _applyFilters();
     // "Print / PDF": the entries' CSV on the clipboard with its preview, then the print dialog.
     void _printAndCopy();

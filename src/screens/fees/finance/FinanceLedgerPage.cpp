@@ -62,7 +62,7 @@ FinanceLedgerPage::FinanceLedgerPage(FeesScreen& screen, const FeesPages::Subpag
                     AppToast::show(self, text, AppToast::Kind::Info);
             })};
         }));
-    _table = new AppErpTable(QStringLiteral("Income & Expenditure Ledger"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Income & Expenditure Ledger"), std::move(columns), this);
     _table->setObjectName(QStringLiteral("financeLedgerTable"));
     _table->setSearchEnabled(false);
     setBody(_table);
@@ -74,6 +74,8 @@ void FinanceLedgerPage::setFillHeight(bool fill) {
 
 void FinanceLedgerPage::reload() {
     const JsonPtr list = store().financeViews().financeTransactions();
+    if (rowsAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
+        return;
     _table->setRows(list);
     _table->setCountLabel(QString::number(list->is_array() ? list->size() : 0) + QStringLiteral(" Entries"));
 }
