@@ -505,6 +505,7 @@ void AppErpTable::setHeaderTrailing(QWidget* widget) {
 
 void AppErpTable::setColumns(std::vector<AppTableColumn> columns) {
     _model->setColumns(std::move(columns));
+    _measureAgain();
     _fitKeptColumns();
     _updateColumns();
     _updateRowsState();
@@ -526,6 +527,7 @@ void AppErpTable::setRows(std::vector<Json> rows) {
 
 void AppErpTable::setRows(JsonPtr list, std::optional<std::vector<int>> indices) {
     _model->setRows(std::move(list), std::move(indices));
+    _measureAgain();
     if (_fitKeptColumns() || _fill)
         _updateColumns(); // the kept columns' widths, or the vertical bar, may have changed
     else
@@ -540,9 +542,19 @@ bool AppErpTable::_fitKeptColumns() {
     // (in pixels as shown: their icons follow the window, not the text). Every other column's
     // need is measured too: the table narrows it that far before cutting or hiding anything.
     constexpr int measuredRows = 50;
+    const double scale = AppTheme::textScale();
+    // A hidden table measures once shown, at the icon size of the window it is shown in; the
+    // same cells at the same sizes need what they needed.
+    if (!isVisible()) {
+        _measureAgain();
+        return false;
+    }
+    if (_body->iconPx() == _measuredIconPx && scale == _measuredScale)
+        return false;
+    _measuredIconPx = _body->iconPx();
+    _measuredScale = scale;
     const auto& cols = _model->columns();
     const int rows = std::min(_model->rowCount(), measuredRows);
-    const double scale = AppTheme::textScale();
     bool changed = false;
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         const AppTableColumn& column = cols[static_cast<size_t>(c)];
@@ -609,6 +621,7 @@ void AppErpTable::setRowColors(RowColorFn colors) {
 
 void AppErpTable::refresh() {
     _model->refresh();
+    _measureAgain();
 }
 
 void AppErpTable::setFillHeight(bool fill) {
@@ -701,8 +714,10 @@ void AppErpTable::showEvent(QShowEvent* event) {
 
 bool AppErpTable::event(QEvent* event) {
     // The column widths follow the text scale: lay the columns out again at the new one.
-    if (event->type() == QEvent::ApplicationFontChange && _headerArranged)
+    if (event->type() == QEvent::ApplicationFontChange && _headerArranged) {
+        _measureAgain();
         _applyWidth(width(), true);
+    }
     return QWidget::event(event);
 }
 

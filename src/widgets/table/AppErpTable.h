@@ -174,6 +174,7 @@ private:
     void _updateColumns();
     void _updateRowsState();
     bool _fitKeptColumns(); // true when a width changed
+    void _measureAgain() { _measuredIconPx = -1; }
     void _openColumnMenu();
     void _chooseColumns(VisibleSet choice);
     void _activate(int row, int column, int item);
@@ -203,6 +204,9 @@ private:
     bool _searchEnabled = false;
     bool _fill = false;
     int _appliedWidth = -1;
+    // The sizes the first rows' texts were last measured at (-1: to be measured again).
+    int _measuredIconPx = -1;
+    double _measuredScale = 0;
     std::function<void(const QString&)> _onSearch;
     QString* _keptSearch = nullptr;
     std::function<void(const AppTableAction&)> _onAction;
