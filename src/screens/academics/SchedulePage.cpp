@@ -362,6 +362,10 @@ void SchedulePage::reload() {
     _keys.prepare(academics.schedules());
     _choices.update({classes, sections});
     _names.update({classes, sections, academics.subjects(), store().staff().staff()});
+    // A whole school's figures, class pills and entries follow the page's first frame.
+    const JsonPtr entries = academics.schedules();
+    if (fillAfterFirstFrame(entries ? entries->size() : 0))
+        return;
     const ScheduleTabState tab = _tabState();
     const std::shared_ptr<const ScheduleChoices>& choices = _choices.value();
     Inputs inputs{_keys.list(), choices, _names.value(), tab, state().scheduleDay};

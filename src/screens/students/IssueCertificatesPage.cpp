@@ -17,7 +17,6 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/FilterCard.h"
-#include "widgets/page/PageParts.h"
 #include "widgets/page/StatusPill.h"
 #include "widgets/table/AppErpTable.h"
 #include "widgets/table/RecordActionsColumn.h"
@@ -250,18 +249,13 @@ void IssueCertificatesPage::_applyFilter() {
 }
 
 void IssueCertificatesPage::reload() {
-    // A whole school's rows and filters are shown after the page's first frame, so that opening it
-    // does not also fill and paint them; the table says nothing until then.
-    if (!_list && !_rowsQueued && !isVisible() &&
-        store().students().students()->size() >= kPreparedOffThreadFrom) {
-        _rowsQueued = true;
+    // A whole school's rows and filters follow the page's first frame; the table says nothing
+    // until then.
+    if (fillAfterFirstFrame(store().students().students()->size())) {
         _table->setEmptyText(QString());
-        PageParts::afterNextFrame(this, [this] {
-            _table->setEmptyText(QStringLiteral("No records found"));
-            reload();
-        });
         return;
     }
+    _table->setEmptyText(QStringLiteral("No records found"));
     const JsonPtr list = store().students().students();
     const bool sameList = _list && list == _list;
     _list = list;

@@ -45,7 +45,6 @@ private:
     Json _sectionId;
     JsonPtr _list;
     bool _filling = false;
-    bool _rowsQueued = false;
     // The class and section filters' entries, and each student's class, section and search texts,
     // made off the UI thread for a whole school's lists.
     ChoiceEntries _classChoices;

@@ -1,6 +1,8 @@
 #include "widgets/frame/SubPage.h"
 
+#include "core/utils/PreparedList.h"
 #include "widgets/page/AppPageHeader.h"
+#include "widgets/page/PageParts.h"
 
 #include <QVBoxLayout>
 
@@ -34,6 +36,13 @@ void SubPage::reloadWhenShown() {
         reload();
     else
         _reloadOnShow = true;
+}
+
+bool SubPage::fillAfterFirstFrame(std::size_t records) {
+    if (std::exchange(_firstFillSeen, true) || isVisible() || records < kPreparedOffThreadFrom)
+        return false;
+    PageParts::afterNextFrame(this, [this] { reload(); });
+    return true;
 }
 
 void SubPage::showEvent(QShowEvent* event) {

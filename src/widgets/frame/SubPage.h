@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
+
 class AppPageHeader;
 class QVBoxLayout;
 
@@ -32,6 +34,11 @@ protected:
     // Reloads now when the page is shown, else once it is shown next: for what a worker made while
     // another page or screen was in front.
     void reloadWhenShown();
+    // For a page opened over a whole school's list (`records` from kPreparedOffThreadFrom on): its
+    // first reload, before it was ever shown, is put off to the turn after its first frame, so that
+    // the page's frame shows before its rows and drop-downs are filled. True when put off: the
+    // caller returns and reload() runs again then.
+    bool fillAfterFirstFrame(std::size_t records);
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -39,4 +46,5 @@ private:
     AppPageHeader* _header = nullptr;
     QVBoxLayout* _layout = nullptr;
     bool _reloadOnShow = false;
+    bool _firstFillSeen = false;
 };
