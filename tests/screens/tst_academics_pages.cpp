@@ -334,6 +334,29 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 2);
     }
 
+    // A whole school's subjects come after the page's first frame and filter by class as a small
+    // school's do.
+    void wholeSchoolOfSubjectsFillsAfterTheFirstFrame() {
+        f.seed("classes", classes());
+        Json subjects = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            subjects.push_back(
+                Json{{"id", i}, {"name", "Subject " + std::to_string(i)}, {"class_id", i % 2 ? 7 : 8}});
+        f.seed("subjects", subjects);
+        QVERIFY(f.open("subjects"));
+        AppErpTable* table = page<SubjectsPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 5000);
+        QCOMPARE(table->countLabel(), QStringLiteral("5000 Total"));
+        QVERIFY(!table->emptyText().isEmpty());
+        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
+        filter->setCurrentIndex(2);
+        Q_EMIT filter->activated(2);
+        QTRY_COMPARE(table->rowCount(), 2500);
+        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
+        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 5000);
+    }
+
     void bodiesInOrder_data() {
         QTest::addColumn<QString>("subpage");
         QTest::addColumn<QString>("search");
