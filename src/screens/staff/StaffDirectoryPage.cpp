@@ -25,6 +25,13 @@
 
 using RecordFields::fieldText;
 
+namespace {
+
+// From this many staff on the rows follow the page's first frame: more than a window shows.
+constexpr std::size_t kFilledAfterFrameFrom = 100;
+
+} // namespace
+
 StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("directory"))
     , _keys(&StaffRecord::searchKey) {
@@ -97,7 +104,15 @@ void StaffDirectoryPage::setFillHeight(bool fill) {
 }
 
 void StaffDirectoryPage::reload() {
-    _keys.prepare(store().staff().staff());
+    const JsonPtr staff = store().staff().staff();
+    _keys.prepare(staff);
+    // More staff than a window shows are listed after the page's first frame, so that opening it
+    // does not also paint them; the table says nothing until then.
+    if (fillAfterFirstFrame(staff ? staff->size() : 0, kFilledAfterFrameFrom)) {
+        _table->setEmptyText(QString());
+        return;
+    }
+    _table->setEmptyText(QStringLiteral("No records found"));
     _table->showFiltered(_keys.list(), _rowsFor(state().searchQuery), QStringLiteral(" Members"));
 }
 

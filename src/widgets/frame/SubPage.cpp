@@ -38,8 +38,9 @@ void SubPage::reloadWhenShown() {
         _reloadOnShow = true;
 }
 
-bool SubPage::fillAfterFirstFrame(std::size_t records) {
-    if (std::exchange(_firstFillSeen, true) || isVisible() || records < kPreparedOffThreadFrom)
+bool SubPage::fillAfterFirstFrame(std::size_t records, std::size_t from) {
+    if (std::exchange(_firstFillSeen, true) || isVisible() ||
+        records < (from > 0 ? from : kPreparedOffThreadFrom))
         return false;
     PageParts::afterNextFrame(this, [this] { reload(); });
     return true;

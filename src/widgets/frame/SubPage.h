@@ -34,11 +34,11 @@ protected:
     // Reloads now when the page is shown, else once it is shown next: for what a worker made while
     // another page or screen was in front.
     void reloadWhenShown();
-    // For a page opened over a whole school's list (`records` from kPreparedOffThreadFrom on): its
-    // first reload, before it was ever shown, is put off to the turn after its first frame, so that
-    // the page's frame shows before its rows and drop-downs are filled. True when put off: the
-    // caller returns and reload() runs again then.
-    bool fillAfterFirstFrame(std::size_t records);
+    // For a page opened over a whole school's list (`records` from `from` on, by default
+    // kPreparedOffThreadFrom): its first reload, before it was ever shown, is put off to the turn
+    // after its first frame, so that the page's frame shows before its rows and drop-downs are
+    // filled. True when put off: the caller returns and reload() runs again then.
+    bool fillAfterFirstFrame(std::size_t records, std::size_t from = 0);
     void showEvent(QShowEvent* event) override;
 
 private:
