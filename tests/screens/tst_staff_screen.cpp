@@ -190,7 +190,7 @@ private Q_SLOTS:
     }
 
     // A school of a few hundred staff is listed after the page's first frame, then searched as
-    // a small one is; a search that finds nobody says so.
+    // a small one is; a search that finds nobody says so. The salary register follows its frame too.
     void directoryOfAFewHundredStaff() {
         Json staff = Json::array();
         for (int i = 1; i <= 300; ++i)
@@ -206,6 +206,13 @@ private Q_SLOTS:
         typeInto(table->searchBox(), QStringLiteral("nobody"));
         QTRY_COMPARE(table->rowCount(), 0);
         QCOMPARE(table->emptyText(), QStringLiteral("No records found"));
+
+        // The salary register the same way.
+        f.screen->showSubpage(QStringLiteral("salary"));
+        AppErpTable* salaries = f.page<StaffSalaryPage>()->table();
+        QTRY_COMPARE(salaries->rowCount(), 300);
+        QCOMPARE(salaries->countLabel(), QStringLiteral("300 Staff"));
+        QCOMPARE(salaries->emptyText(), QStringLiteral("No records found"));
     }
 
     void profileDialog() {

@@ -25,13 +25,6 @@
 
 using RecordFields::fieldText;
 
-namespace {
-
-// From this many staff on the rows follow the page's first frame: more than a window shows.
-constexpr std::size_t kFilledAfterFrameFrom = 100;
-
-} // namespace
-
 StaffDirectoryPage::StaffDirectoryPage(StaffScreen& screen)
     : StaffPage(screen, QStringLiteral("directory"))
     , _keys(&StaffRecord::searchKey) {
@@ -108,7 +101,7 @@ void StaffDirectoryPage::reload() {
     _keys.prepare(staff);
     // More staff than a window shows are listed after the page's first frame, so that opening it
     // does not also paint them; the table says nothing until then.
-    if (fillAfterFirstFrame(staff ? staff->size() : 0, kFilledAfterFrameFrom)) {
+    if (fillAfterFirstFrame(staff ? staff->size() : 0, rowsAfterFrameFrom)) {
         _table->setEmptyText(QString());
         return;
     }
