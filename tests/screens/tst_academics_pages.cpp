@@ -61,6 +61,18 @@ private:
         return f.dialog(dialogName);
     }
 
+    // Chooses the second class of the subjects' class filter, then "Show all", checking the rows
+    // listed each time.
+    void chooseSecondClassThenAll(AppErpTable* table, int ofClass, int all) {
+        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
+        filter->setCurrentIndex(2);
+        Q_EMIT filter->activated(2);
+        QTRY_COMPARE(table->rowCount(), ofClass);
+        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
+        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), all);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -325,13 +337,7 @@ private Q_SLOTS:
         AppErpTable* table = page<SubjectsPage>()->table();
         QVERIFY(itemIndex(table, 0, 10, "Cannot delete: Subject has 2 enrolled student(s).") >= 0);
         QVERIFY(itemIndex(table, 1, 10, "Delete Subject") >= 0);
-        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
-        filter->setCurrentIndex(2);
-        Q_EMIT filter->activated(2);
-        QTRY_COMPARE(table->rowCount(), 1);
-        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
-        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 2);
+        chooseSecondClassThenAll(table, 1, 2);
     }
 
     // A whole school's subjects come after the page's first frame and filter by class as a small
@@ -348,13 +354,7 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 5000);
         QCOMPARE(table->countLabel(), QStringLiteral("5000 Total"));
         QVERIFY(!table->emptyText().isEmpty());
-        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
-        filter->setCurrentIndex(2);
-        Q_EMIT filter->activated(2);
-        QTRY_COMPARE(table->rowCount(), 2500);
-        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
-        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 5000);
+        chooseSecondClassThenAll(table, 2500, 5000);
     }
 
     void bodiesInOrder_data() {
