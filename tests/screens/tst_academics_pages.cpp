@@ -61,6 +61,18 @@ private:
         return f.dialog(dialogName);
     }
 
+    // Chooses the second class of the subjects' class filter, then "Show all", checking the rows
+    // listed each time.
+    void chooseSecondClassThenAll(AppErpTable* table, int ofClass, int all) {
+        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
+        filter->setCurrentIndex(2);
+        Q_EMIT filter->activated(2);
+        QTRY_COMPARE(table->rowCount(), ofClass);
+        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
+        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), all);
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -325,13 +337,24 @@ private Q_SLOTS:
         AppErpTable* table = page<SubjectsPage>()->table();
         QVERIFY(itemIndex(table, 0, 10, "Cannot delete: Subject has 2 enrolled student(s).") >= 0);
         QVERIFY(itemIndex(table, 1, 10, "Delete Subject") >= 0);
-        auto* filter = f.find<JsonComboBox>("subjectsClassFilter");
-        filter->setCurrentIndex(2);
-        Q_EMIT filter->activated(2);
-        QTRY_COMPARE(table->rowCount(), 1);
-        QVERIFY(f.find<QWidget>("subjectsFilterBanner")->isVisible());
-        QTest::mouseClick(f.find<QAbstractButton>("subjectsShowAll"), Qt::LeftButton);
-        QCOMPARE(table->rowCount(), 2);
+        chooseSecondClassThenAll(table, 1, 2);
+    }
+
+    // A whole school's subjects come after the page's first frame and filter by class as a small
+    // school's do.
+    void wholeSchoolOfSubjectsFillsAfterTheFirstFrame() {
+        f.seed("classes", classes());
+        Json subjects = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            subjects.push_back(
+                Json{{"id", i}, {"name", "Subject " + std::to_string(i)}, {"class_id", i % 2 ? 7 : 8}});
+        f.seed("subjects", subjects);
+        QVERIFY(f.open("subjects"));
+        AppErpTable* table = page<SubjectsPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 5000);
+        QCOMPARE(table->countLabel(), QStringLiteral("5000 Total"));
+        QVERIFY(!table->emptyText().isEmpty());
+        chooseSecondClassThenAll(table, 2500, 5000);
     }
 
     void bodiesInOrder_data() {

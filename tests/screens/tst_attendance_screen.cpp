@@ -799,8 +799,9 @@ private Q_SLOTS:
         QTRY_COMPARE(f.table("studentsDailyTable")->rowCount(), 3);
         const int asked = static_cast<int>(f.server().requests("GET", "/students/attendance/report").size());
         QTest::mouseClick(f.find<QPushButton>("studentsOpenReport"), Qt::LeftButton);
-        AppErpTable* table = f.table("studentsReportTable");
-        QVERIFY(table);
+        // The report's table is built after the page's first frame, or once its report came.
+        AppErpTable* table = nullptr;
+        QTRY_VERIFY((table = f.table("studentsReportTable")));
         QTRY_COMPARE(table->rowCount(), 3);
         QCOMPARE(static_cast<int>(f.server().requests("GET", "/students/attendance/report").size()),
                  asked + 1);

@@ -189,6 +189,32 @@ private Q_SLOTS:
         QCOMPARE(f.directory()->table()->searchBox()->text(), QStringLiteral("rao"));
     }
 
+    // A school of a few hundred staff is listed after the page's first frame, then searched as
+    // a small one is; a search that finds nobody says so. The salary register follows its frame too.
+    void directoryOfAFewHundredStaff() {
+        Json staff = Json::array();
+        for (int i = 1; i <= 300; ++i)
+            staff.push_back(Json{{"id", i}, {"name", "Member " + std::to_string(i)}, {"status", "Active"}});
+        f.seed("/staff", staff);
+        QVERIFY(f.open("directory"));
+        AppErpTable* table = f.directory()->table();
+        QTRY_COMPARE(table->rowCount(), 300);
+        QCOMPARE(table->countLabel(), QStringLiteral("300 Members"));
+        QVERIFY(cellText(table, 299, 1).contains(QStringLiteral("Member 300")));
+        typeInto(table->searchBox(), QStringLiteral("member 299"));
+        QTRY_COMPARE(table->rowCount(), 1);
+        typeInto(table->searchBox(), QStringLiteral("nobody"));
+        QTRY_COMPARE(table->rowCount(), 0);
+        QCOMPARE(table->emptyText(), QStringLiteral("No records found"));
+
+        // The salary register the same way.
+        f.screen->showSubpage(QStringLiteral("salary"));
+        AppErpTable* salaries = f.page<StaffSalaryPage>()->table();
+        QTRY_COMPARE(salaries->rowCount(), 300);
+        QCOMPARE(salaries->countLabel(), QStringLiteral("300 Staff"));
+        QCOMPARE(salaries->emptyText(), QStringLiteral("No records found"));
+    }
+
     void profileDialog() {
         f.seed("/staff", staffList());
         QVERIFY(f.open("directory"));

@@ -231,6 +231,32 @@ private Q_SLOTS:
         QCOMPARE(table->rowCount(), 3);
     }
 
+    // A whole school's rows come after the page's first frame and filter as a small school's do.
+    void issuingAWholeSchoolFillsAfterTheFirstFrame() {
+        Json students = Json::array();
+        for (int i = 1; i <= 5000; ++i)
+            students.push_back(Json{{"id", i},
+                                    {"admission_number", "A-" + std::to_string(i)},
+                                    {"name", "N"},
+                                    {"class_id", i % 2 == 1 ? 3 : 4},
+                                    {"status", "Active"}});
+        LocalStorage::setCachedData(QStringLiteral("students_list"), students);
+        f.server().on("GET", "/students", ScriptedResponse::json(200, Json{{"data", students}}));
+        QVERIFY(f.open("certificates"));
+        AppErpTable* table = f.page<IssueCertificatesPage>()->table();
+        QTRY_COMPARE(table->rowCount(), 5000);
+        QCOMPARE(table->countLabel(), QStringLiteral("5000 Students"));
+        QCOMPARE(cellText(table, 4999, 0), QStringLiteral("A-5000"));
+        f.choose("certClassFilter", "Class 6");
+        QCOMPARE(table->rowCount(), 2500);
+        QCOMPARE(cellText(table, 0, 0), QStringLiteral("A-2"));
+        typeInto(f.find<QLineEdit>("certSearchField"), "A-4999");
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->emptyText(), QStringLiteral("No records found"));
+        QTest::mouseClick(f.find<QPushButton>("certResetFilters"), Qt::LeftButton);
+        QCOMPARE(table->rowCount(), 5000);
+    }
+
     void transferCertificate_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("status");

@@ -94,7 +94,12 @@ void ClassFilteredPage::setFillHeight(bool fill) {
 
 void ClassFilteredPage::reload() {
     _names.update({store().academics().classes(), store().staff().staff()});
-    _rows.prepare(_setup.list(store()));
+    const JsonPtr list = _setup.list(store());
+    _rows.prepare(list);
+    // A whole school's rows and class banner follow the page's first frame; the table says nothing
+    // until then.
+    if (fillAfterFirstFrame(list ? list->size() : 0, _table))
+        return;
     const Json filter = classFilterValue();
     std::vector<int> rows = _rows.rows(state().*_setup.search, filter);
     const int shown = static_cast<int>(rows.size());

@@ -93,7 +93,18 @@ SchedulePage::SchedulePage(AcademicsScreen& screen)
     connect(print, &QPushButton::clicked, this, [this] { printRoutine(); });
     head->setExtraActions({print});
     head->setOnAction([this] { showAddDialog(); }, QStringLiteral("Add Schedule"), QStringLiteral("add"));
-    _buildBody();
+    // A whole school's body (figures, filters, timetable, list) is built after the page's first
+    // frame, and filled a frame later.
+    const JsonPtr entries = store().academics().schedules();
+    if (!entries || entries->size() < kPreparedOffThreadFrom) {
+        _buildBody();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildBody();
+        setFillHeight(_fill);
+        PageParts::afterNextFrame(this, [this] { reload(); });
+    });
 }
 
 ScheduleTabState SchedulePage::_tabState() const {
@@ -356,6 +367,8 @@ std::vector<Json> SchedulePage::shownEntries() const {
 }
 
 void SchedulePage::reload() {
+    if (!_bodyLayout)
+        return; // filled once its body is built
     AcademicsStore& academics = store().academics();
     const JsonPtr classes = academics.classes();
     const JsonPtr sections = academics.sections();
@@ -578,6 +591,8 @@ void SchedulePage::_setView(const QString& view) {
 
 void SchedulePage::setFillHeight(bool fill) {
     _fill = fill;
+    if (!_bodyLayout)
+        return;
     _grid->setFillHeight(fill);
     _table->setFillHeight(fill);
     _bodyLayout->setStretchFactor(_grid, fill ? 1 : 0);
@@ -606,7 +621,8 @@ void SchedulePage::_applyWidthRules() {
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {
     ModulePage::resizeEvent(event);
-    _applyWidthRules();
+    if (_bodyLayout)
+        _applyWidthRules();
 }
 
 void SchedulePage::showAddDialog(SchedulePeriodDialogOptions options) {

@@ -148,7 +148,7 @@ void FeeCollectionsPage::setFillHeight(bool fill) {
 
 void FeeCollectionsPage::reload() {
     const JsonPtr list = store().fees().feeCollections();
-    if (rowsAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
+    if (fillAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
         return;
     if (list != _register.records())
         _register.setRecords(list);

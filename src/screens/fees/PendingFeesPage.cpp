@@ -70,7 +70,7 @@ void PendingFeesPage::setFillHeight(bool fill) {
 
 void PendingFeesPage::reload() {
     const JsonPtr students = store().students().students();
-    if (rowsAfterFirstFrame(students->is_array() ? students->size() : 0, _table))
+    if (fillAfterFirstFrame(students->is_array() ? students->size() : 0, _table))
         return;
     _table->setRows(students);
     _table->setCountLabel(QString::number(students->is_array() ? static_cast<int>(students->size()) : 0) +

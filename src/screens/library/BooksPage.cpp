@@ -396,7 +396,7 @@ void BooksPage::reload() {
                    st.bookStatus);
 
     const JsonPtr books = store().library().books();
-    if (rowsAfterFirstFrame(books->size(), _table))
+    if (fillAfterFirstFrame(books->size(), _table))
         return;
     _rows.prepare(books);
     std::vector<int> rows = _rows.rows(st.bookSearch);

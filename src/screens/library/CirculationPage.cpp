@@ -212,7 +212,7 @@ void CirculationPage::reload() {
     }
     releaseOffThread(seen);
     const JsonPtr loans = store().library().bookIssues();
-    if (rowsAfterFirstFrame(loans->size(), _table))
+    if (fillAfterFirstFrame(loans->size(), _table))
         return;
     _rows.prepare(loans);
     std::vector<int> rows = _rows.rows(st.issueSearch);

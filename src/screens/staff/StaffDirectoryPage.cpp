@@ -97,7 +97,13 @@ void StaffDirectoryPage::setFillHeight(bool fill) {
 }
 
 void StaffDirectoryPage::reload() {
-    _keys.prepare(store().staff().staff());
+    const JsonPtr staff = store().staff().staff();
+    _keys.prepare(staff);
+    // More staff than a window shows are listed after the page's first frame, so that opening it
+    // does not also paint them; the table says nothing until then.
+    if (fillAfterFirstFrame(staff ? staff->size() : 0, _table, rowsAfterFrameFrom))
+        return;
+    _table->setEmptyText(QStringLiteral("No records found"));
     _table->showFiltered(_keys.list(), _rowsFor(state().searchQuery), QStringLiteral(" Members"));
 }
 

@@ -197,6 +197,11 @@ void StaffSalaryPage::reload() {
     // A whole school's pay is summed off the UI thread; the card keeps its figure until then.
     if (_net.prepare(staff) && _net.isReady())
         _showTotal();
+    // More staff than a window shows are listed after the page's first frame; the table says
+    // nothing until then.
+    if (fillAfterFirstFrame(staff->size(), _table, rowsAfterFrameFrom))
+        return;
+    _table->setEmptyText(QStringLiteral("No records found"));
     _table->setRows(staff);
     _table->setCountLabel(QString::number(staff->size()) + QStringLiteral(" Staff"));
 }

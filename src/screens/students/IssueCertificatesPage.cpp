@@ -249,6 +249,11 @@ void IssueCertificatesPage::_applyFilter() {
 }
 
 void IssueCertificatesPage::reload() {
+    // A whole school's rows and filters follow the page's first frame; the table says nothing
+    // until then.
+    if (fillAfterFirstFrame(store().students().students()->size(), _table))
+        return;
+    _table->setEmptyText(QStringLiteral("No records found"));
     const JsonPtr list = store().students().students();
     const bool sameList = _list && list == _list;
     _list = list;

@@ -690,16 +690,9 @@ void StudentDirectoryPage::_showParts() {
 void StudentDirectoryPage::reload() {
     // A whole school's rows are shown after the page's first frame, so that opening it does not
     // also paint them; the table says nothing until then.
-    if (!_hasShown && !isVisible() && !_rowsQueued &&
-        store().students().students()->size() >= kPreparedOffThreadFrom) {
-        _rowsQueued = true;
-        _table->setEmptyText(QString());
-        PageParts::afterNextFrame(this, [this] {
-            _table->setEmptyText(QStringLiteral("No records found"));
-            reload();
-        });
+    if (fillAfterFirstFrame(store().students().students()->size(), _table))
         return;
-    }
+    _table->setEmptyText(QStringLiteral("No records found"));
     // The working session first: the alert compares with it.
     _banner.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()});
     const JsonPtr list = store().students().students();

@@ -76,7 +76,6 @@ private:
     StudentFilter::Criteria _shownCriteria;
     std::vector<int> _listed;
     bool _hasShown = false;
-    bool _rowsQueued = false;
 
     AppErpTable* _table = nullptr;
     QLabel* _bannerName = nullptr;

@@ -125,7 +125,7 @@ DailyRegisterPanel::DailyRegisterPanel(SchoolDataProvider& store, const Attendan
     _buildFilter();
     // The register (summary, table, footer) is hidden until a day is loaded: it is built into its
     // box after the panel's first frame, or when a day is shown before.
-    _registerBox = new QWidget();
+    _registerBox = new QWidget(this);
     _registerBox->hide();
     _bodyLayout = Parts::stackPanel(this, _filter, _registerBox);
     // The owner reloads the panel once it has chosen what it shows: the drop-downs are filled then.
@@ -142,9 +142,12 @@ DailyRegisterPanel::~DailyRegisterPanel() = default;
 
 void DailyRegisterPanel::_buildFilter() {
     const QString& p = _options.prefix;
-    _filter = new AttendanceFilterCard(_store, {p, QStringLiteral("Select Class, Section & Date"),
-                                                _options.fieldStretch, _options.namesFallBack,
-                                                _options.listsFromView});
+    // Built in the panel, so that its widgets are styled once.
+    _filter =
+        new AttendanceFilterCard(_store,
+                                 {p, QStringLiteral("Select Class, Section & Date"), _options.fieldStretch,
+                                  _options.namesFallBack, _options.listsFromView},
+                                 this);
     connect(_filter, &AttendanceFilterCard::groupChosen, this, &DailyRegisterPanel::_groupChosen);
     _dateButton = Parts::filterDate(p + QStringLiteral("Date"), _date, _register.policy().pickerDaysAhead,
                                     _register.policy().fieldDateFormat);

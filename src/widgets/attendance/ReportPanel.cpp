@@ -87,6 +87,7 @@ const ReportPanel::Options& ReportPanel::Options::studentsTab() {
         o.namesFallBack = true;
         o.listsFromView = true;
         o.toDaysAhead = 0;
+        o.reportAfterFirstFrame = true;
         o.dateFormat = QStringLiteral("dd/MM/yyyy");
         o.readyIcon = QStringLiteral("insert_chart");
         return o;
@@ -105,7 +106,7 @@ ReportPanel::ReportPanel(SchoolDataProvider& store, const AttendanceSummary::Pol
     , _summary(std::make_shared<const AttendanceSummary>(policy, nullptr)) {
     setObjectName(options.prefix);
     _buildFilter();
-    _reportBox = new QWidget();
+    _reportBox = new QWidget(this);
     if (!options.reportAfterFirstFrame) {
         _buildReport();
     } else {
@@ -128,8 +129,10 @@ ReportPanel::~ReportPanel() = default;
 
 void ReportPanel::_buildFilter() {
     const QString& p = _options.prefix;
+    // Built in the panel, so that its widgets are styled once.
     _filter = new AttendanceFilterCard(
-        _store, {p, QStringLiteral("Filter Register"), 3, _options.namesFallBack, _options.listsFromView});
+        _store, {p, QStringLiteral("Filter Register"), 3, _options.namesFallBack, _options.listsFromView},
+        this);
     connect(_filter, &AttendanceFilterCard::groupChosen, this, &ReportPanel::_groupChosen);
     _fromButton = Parts::filterDate(p + QStringLiteral("From"), _from, 365, _options.dateFormat);
     connect(_fromButton, &DateField::picked, this, [this](QDate day) {
@@ -155,7 +158,7 @@ void ReportPanel::_buildReport() {
     auto* box = new QVBoxLayout(_reportBox);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(16);
-    _cardsBox = new QWidget();
+    _cardsBox = new QWidget(_reportBox);
     _cardsGrid = new QGridLayout(_cardsBox);
     _cardsGrid->setContentsMargins(0, 0, 0, 0);
     _cardsGrid->setSpacing(10);

@@ -41,10 +41,10 @@ void SubPage::reloadWhenShown() {
         _reloadOnShow = true;
 }
 
-bool SubPage::rowsAfterFirstFrame(std::size_t records, AppErpTable* table) {
+bool SubPage::fillAfterFirstFrame(std::size_t records, AppErpTable* table, std::size_t from) {
     if (_rowsQueued)
         return true;
-    if (_firstRowsShown || isVisible() || records < kPreparedOffThreadFrom) {
+    if (_firstRowsShown || isVisible() || records < (from > 0 ? from : kPreparedOffThreadFrom)) {
         _firstRowsShown = true;
         return false;
     }

@@ -35,11 +35,11 @@ protected:
     // Reloads now when the page is shown, else once it is shown next: for what a worker made while
     // another page or screen was in front.
     void reloadWhenShown();
-    // For the first reload of a page not yet shown over a whole school's list (`records` from
-    // kPreparedOffThreadFrom on): true while its rows wait for the page's first frame, which is
-    // painted without them (`table`, when given, says nothing meanwhile); the page reloads after
-    // that frame. False when the page fills now.
-    bool rowsAfterFirstFrame(std::size_t records, AppErpTable* table = nullptr);
+    // For the first reload of a page not yet shown over a whole school's list (`records` from `from`
+    // on, by default kPreparedOffThreadFrom): true while it waits for the page's first frame, which
+    // is painted without its rows and drop-downs filled (`table`, when given, says nothing
+    // meanwhile); the caller returns and the page reloads after that frame. False when it fills now.
+    bool fillAfterFirstFrame(std::size_t records, AppErpTable* table = nullptr, std::size_t from = 0);
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -542,14 +542,19 @@ bool AppErpTable::_fitKeptColumns() {
     // (in pixels as shown: their icons follow the window, not the text). Every other column's
     // need is measured too: the table narrows it that far before cutting or hiding anything.
     constexpr int measuredRows = 50;
-    const auto& cols = _model->columns();
-    const int rows = std::min(_model->rowCount(), measuredRows);
     const double scale = AppTheme::textScale();
-    // Showing and laying out the table ask again for what was just measured.
+    // A hidden table measures once shown, at the icon size of the window it is shown in; the
+    // same cells at the same sizes need what they needed.
+    if (!isVisible()) {
+        _forgetFit();
+        return false;
+    }
     const std::pair<double, double> fitFor{_body->iconPx(), scale};
     if (_fitFor == fitFor)
         return false;
     _fitFor = fitFor;
+    const auto& cols = _model->columns();
+    const int rows = std::min(_model->rowCount(), measuredRows);
     bool changed = false;
     for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
         const AppTableColumn& column = cols[static_cast<size_t>(c)];

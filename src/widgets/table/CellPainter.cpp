@@ -21,19 +21,41 @@ namespace {
 
 using Kind = AppCellItem::Kind;
 
+// A cell font and the widths of the texts measured in it: a table measures its first rows' texts
+// and lays out every cell it paints, mostly the same few texts of a column again and again.
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    mutable QHash<QString, double> widths;
+
+    double width(const QString& text) const {
+        constexpr qsizetype kKeptWidths = 8192;
+        if (const auto it = widths.constFind(text); it != widths.constEnd())
+            return *it;
+        if (widths.size() >= kKeptWidths)
+            widths.clear();
+        const double width = metrics.horizontalAdvance(text);
+        widths.insert(text, width);
+        return width;
+    }
 };
 
+struct FontKey {
+    double size;
+    int weight;
+    bool mono;
+    double spacing;
+    double scale;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.size, key.weight, key.mono, key.spacing, key.scale);
+}
+
 const FontEntry& fontEntry(double size, int weight, bool mono, double spacing) {
-    static QHash<QString, FontEntry*> cache;
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
-                            .arg(size)
-                            .arg(weight)
-                            .arg(mono)
-                            .arg(spacing)
-                            .arg(AppTheme::textScale());
+    static QHash<FontKey, FontEntry*> cache;
+    const FontKey key{size, weight, mono, spacing, AppTheme::textScale()};
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
         return **it;
@@ -46,7 +68,7 @@ const FontEntry& fontEntry(double size, int weight, bool mono, double spacing) {
     if (spacing != 0) {
         f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     }
-    auto* entry = new FontEntry{f, QFontMetricsF(f)};
+    auto* entry = new FontEntry{f, QFontMetricsF(f), {}};
     cache.insert(key, entry);
     return *entry;
 }
@@ -68,7 +90,7 @@ QString shownText(const AppCellItem& item) {
 // Natural size of an item; texts may later be cut.
 QSizeF naturalSize(const AppCellItem& item, double iconPx) {
     const FontEntry& fe = entryFor(item);
-    const double textW = fe.metrics.horizontalAdvance(shownText(item));
+    const double textW = fe.width(shownText(item));
     const double textH = fe.metrics.height();
     switch (item.kind) {
     case Kind::Text:
@@ -261,7 +283,7 @@ bool placeLoneText(const AppTableCell& cell, const QRectF& box, Qt::Alignment al
     const QString text = shownText(item);
     const double lineH = fe.metrics.height();
     // Whole pixels, as the text's width is counted when it stands on one line (see inTwoLines).
-    if (std::ceil(fe.metrics.horizontalAdvance(text)) <= box.width() || 2 * lineH + 2 > box.height() - 6)
+    if (std::ceil(fe.width(text)) <= box.width() || 2 * lineH + 2 > box.height() - 6)
         return false;
     bool cut = false;
     const QString shown = inTwoLines(fe.metrics, text, box.width(), &cut);
@@ -295,12 +317,11 @@ double neededWidth(const AppTableCell& cell, double iconPx) {
         cell.lines.front().front().kind == Kind::Text) {
         // A lone text takes two lines: the narrowest break between words.
         const AppCellItem& item = cell.lines.front().front();
-        const QFontMetricsF& metrics = entryFor(item).metrics;
+        const FontEntry& fe = entryFor(item);
         const QString text = shownText(item);
-        double best = metrics.horizontalAdvance(text);
+        double best = fe.width(text);
         for (qsizetype space = text.indexOf(u' '); space > 0; space = text.indexOf(u' ', space + 1))
-            best = std::min(best, std::max(metrics.horizontalAdvance(text.left(space)),
-                                           metrics.horizontalAdvance(text.mid(space + 1))));
+            best = std::min(best, std::max(fe.width(text.left(space)), fe.width(text.mid(space + 1))));
         return leading + std::ceil(best) + 1;
     }
     double widest = 0;

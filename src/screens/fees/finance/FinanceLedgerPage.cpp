@@ -74,7 +74,7 @@ void FinanceLedgerPage::setFillHeight(bool fill) {
 
 void FinanceLedgerPage::reload() {
     const JsonPtr list = store().financeViews().financeTransactions();
-    if (rowsAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
+    if (fillAfterFirstFrame(list->is_array() ? list->size() : 0, _table))
         return;
     _table->setRows(list);
     _table->setCountLabel(QString::number(list->is_array() ? list->size() : 0) + QStringLiteral(" Entries"));
