@@ -3,13 +3,16 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 struct SharedBackgroundPool final : QThreadPool {
     SharedBackgroundPool() {
-        setMaxThreadCount(QThread::idealThreadCount());
+        // Three cores stay for the UI thread, its painting helpers and the pages' preparation, so
+        // that a click right after start-up, while the cache is still being read, gets a core.
+        setMaxThreadCount(std::max(2, QThread::idealThreadCount() - 3));
         setObjectName(QStringLiteral("background"));
     }
 };
