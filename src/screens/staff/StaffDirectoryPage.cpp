@@ -103,7 +103,6 @@ void StaffDirectoryPage::reload() {
     // does not also paint them; the table says nothing until then.
     if (fillAfterFirstFrame(staff ? staff->size() : 0, _table, rowsAfterFrameFrom))
         return;
-    _table->setEmptyText(QStringLiteral("No records found"));
     _table->showFiltered(_keys.list(), _rowsFor(state().searchQuery), QStringLiteral(" Members"));
 }
 

@@ -201,7 +201,6 @@ void StaffSalaryPage::reload() {
     // nothing until then.
     if (fillAfterFirstFrame(staff->size(), _table, rowsAfterFrameFrom))
         return;
-    _table->setEmptyText(QStringLiteral("No records found"));
     _table->setRows(staff);
     _table->setCountLabel(QString::number(staff->size()) + QStringLiteral(" Staff"));
 }

@@ -253,7 +253,6 @@ void IssueCertificatesPage::reload() {
     // until then.
     if (fillAfterFirstFrame(store().students().students()->size(), _table))
         return;
-    _table->setEmptyText(QStringLiteral("No records found"));
     const JsonPtr list = store().students().students();
     const bool sameList = _list && list == _list;
     _list = list;

@@ -692,7 +692,6 @@ void StudentDirectoryPage::reload() {
     // also paint them; the table says nothing until then.
     if (fillAfterFirstFrame(store().students().students()->size(), _table))
         return;
-    _table->setEmptyText(QStringLiteral("No records found"));
     // The working session first: the alert compares with it.
     _banner.update({store().academics().sessions(), AcademicsStore::workingSessionChoice()});
     const JsonPtr list = store().students().students();
