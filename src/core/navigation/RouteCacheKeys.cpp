@@ -101,12 +101,16 @@ const QHash<QString, QStringList>& table() {
 
         {QStringLiteral("student_dashboard"),
          {academicsSessions, portalDashboard, portalFees, portalAttendance}},
+        // Every portal page's banner reads the dashboard.
         {QStringLiteral("student_timetable"),
-         {academicsSessions, portalFees, portalAttendance, portalTimetable}},
-        {QStringLiteral("student_attendance"), {academicsSessions, portalFees, portalAttendance}},
-        {QStringLiteral("student_fees"), {academicsSessions, portalFees, portalAttendance}},
-        {QStringLiteral("student_exams"), {academicsSessions, portalFees, portalAttendance, portalExams}},
-        {QStringLiteral("student_messages"), {academicsSessions, portalFees, portalAttendance}},
+         {academicsSessions, portalDashboard, portalFees, portalAttendance, portalTimetable}},
+        {QStringLiteral("student_attendance"),
+         {academicsSessions, portalDashboard, portalFees, portalAttendance}},
+        {QStringLiteral("student_fees"), {academicsSessions, portalDashboard, portalFees, portalAttendance}},
+        {QStringLiteral("student_exams"),
+         {academicsSessions, portalDashboard, portalFees, portalAttendance, portalExams}},
+        {QStringLiteral("student_messages"),
+         {academicsSessions, portalDashboard, portalFees, portalAttendance}},
     };
     return reads;
 }
