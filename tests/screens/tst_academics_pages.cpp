@@ -340,21 +340,36 @@ private Q_SLOTS:
         chooseSecondClassThenAll(table, 1, 2);
     }
 
-    // A whole school's subjects come after the page's first frame and filter by class as a small
-    // school's do.
-    void wholeSchoolOfSubjectsFillsAfterTheFirstFrame() {
+    // More subjects than a window shows come after the page's first frame (a whole school's made
+    // off the UI thread) and filter by class as a small school's do; a few are in the first frame.
+    void subjectsBeyondAWindowFollowTheFirstFrame_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("inFirstFrame");
+        QTest::newRow("a window's") << 40 << true;
+        QTest::newRow("more than a window shows") << 150 << false;
+        QTest::newRow("a whole school") << 5000 << false;
+    }
+    void subjectsBeyondAWindowFollowTheFirstFrame() {
+        QFETCH(int, count);
+        QFETCH(bool, inFirstFrame);
         f.seed("classes", classes());
         Json subjects = Json::array();
-        for (int i = 1; i <= 5000; ++i)
+        for (int i = 1; i <= count; ++i)
             subjects.push_back(
                 Json{{"id", i}, {"name", "Subject " + std::to_string(i)}, {"class_id", i % 2 ? 7 : 8}});
         f.seed("subjects", subjects);
-        QVERIFY(f.open("subjects"));
-        AppErpTable* table = page<SubjectsPage>()->table();
-        QTRY_COMPARE(table->rowCount(), 5000);
-        QCOMPARE(table->countLabel(), QStringLiteral("5000 Total"));
+        QCoro::waitFor(f.store().fetchAcademics());
+        auto* screen = new AcademicsScreen(f.signedIn.context(), QStringLiteral("subjects"));
+        auto* page = qobject_cast<SubjectsPage*>(screen->currentPage());
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        QCOMPARE(table->rowCount(), inFirstFrame ? count : 0);
+        QCOMPARE(table->emptyText().isEmpty(), !inFirstFrame);
+        QVERIFY(f.showInWindow(screen, 1280, 860));
+        QTRY_COMPARE(table->rowCount(), count);
+        QCOMPARE(table->countLabel(), QString::number(count) + QStringLiteral(" Total"));
         QVERIFY(!table->emptyText().isEmpty());
-        chooseSecondClassThenAll(table, 2500, 5000);
+        chooseSecondClassThenAll(table, count / 2, count);
     }
 
     void bodiesInOrder_data() {

@@ -707,6 +707,31 @@ private Q_SLOTS:
         QTRY_COMPARE(table->rowCount(), 2);
     }
 
+    // More applications than a window shows follow the page's first frame.
+    void leavesBeyondAWindowFollowTheFirstFrame() {
+        const std::string year = std::to_string(QDate::currentDate().year());
+        Json leaves = Json::array();
+        for (int i = 1; i <= 150; ++i)
+            leaves.push_back(Json{{"id", i},
+                                  {"staff_name", "Member " + std::to_string(i)},
+                                  {"leave_type", "Casual Leave"},
+                                  {"from_date", year + "-03-02"},
+                                  {"status", "Approved"}});
+        f.seed("/staff", staffList());
+        f.seed("/staff/leaves", leaves);
+        QCoro::waitFor(f.store().fetchStaff());
+        auto* screen = new StaffScreen(f.signedIn.context(), QStringLiteral("leaves"));
+        auto* page = qobject_cast<StaffLeavesPage*>(screen->currentPage());
+        QVERIFY(page);
+        AppErpTable* table = page->table();
+        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(table->emptyText(), QString());
+        QVERIFY(f.showInWindow(screen, 1280, 860));
+        QTRY_COMPARE(table->rowCount(), 150);
+        QVERIFY(!table->emptyText().isEmpty());
+        QCOMPARE(f.find<JsonComboBox>("leaveStaffFilter")->count(), 5);
+    }
+
     // The staff filter offers every staff member; a new list from a sync is filtered afresh.
     void leavesFollowANewList() {
         f.seed("/staff", staffList());

@@ -245,6 +245,9 @@ void StaffLeavesPage::reload() {
     // school): the first days, which the default filter (the year) reads, are shown when made; the
     // rest is waited for by the other filters.
     const JsonPtr leaves = store().staff().staffLeaves();
+    // More applications than a window shows follow the page's first frame.
+    if (fillAfterFirstFrame(leaves ? leaves->size() : 0, _table, rowsAfterFrameFrom))
+        return;
     _days.prepare(leaves);
     _prepared.prepare(leaves);
     _showRows();

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <cstddef>
-
 class StaffScreen;
 
 // A page of the staff screen: its header's title and subtitle come from the page's key, and the
@@ -19,8 +17,4 @@ public:
 
     static QString titleOf(const QString& key);
     static QString subtitleOf(const QString& key);
-
-protected:
-    // From this many staff a page's rows follow its first frame: more than a window shows.
-    static constexpr std::size_t rowsAfterFrameFrom = 100;
 };

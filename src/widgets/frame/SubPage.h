@@ -30,6 +30,9 @@ public:
     virtual void setFillHeight(bool fill);
 
 protected:
+    // From this many records a page's first rows follow its first frame: more than a window shows.
+    static constexpr std::size_t rowsAfterFrameFrom = 100;
+
     // Places the body under the header; it takes the remaining height.
     void setBody(QWidget* body);
     // Reloads now when the page is shown, else once it is shown next: for what a worker made while
