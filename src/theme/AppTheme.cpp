@@ -282,7 +282,7 @@ AppThemeData AppTheme::lightTheme(double textScale) {
         // the box, is cut to a row or two when the box sits low in the window).
         QStringLiteral("QComboBox { combobox-popup: 0; }\n"
                        "QComboBox::drop-down { border: none; width: 16px; }\n"
-                       "QComboBox::down-arrow { image: url(:/theme/arrow-drop-down.svg); width: 16px; "
+                       "QComboBox::down-arrow { image: url(:/theme/arrow-drop-down.png); width: 16px; "
                        "height: 16px; }\n") +
         QStringLiteral(
             "QPushButton { background: @white; color: %1; border: 1px solid %2; border-radius: 8px; "

@@ -87,10 +87,12 @@ private Q_SLOTS:
         QCOMPARE(AppTheme::token(QStringLiteral("text")), QColor(AppColors::slate800));
     }
 
-    // A drop-down's arrow is the theme's own, in its grey, on a flat drop-down part.
+    // A drop-down's arrow is the theme's own, in its grey, on a flat drop-down part; a picture of
+    // its size with one of twice the size for dense screens.
     void dropDownArrow() {
         AppTheme::apply(*qApp, 1.0);
-        QVERIFY(!QImage(QStringLiteral(":/theme/arrow-drop-down.svg")).isNull());
+        QCOMPARE(QImage(QStringLiteral(":/theme/arrow-drop-down.png")).size(), QSize(16, 16));
+        QCOMPARE(QImage(QStringLiteral(":/theme/arrow-drop-down@2x.png")).size(), QSize(32, 32));
         QComboBox combo;
         combo.addItem(QStringLiteral("2026-2027 (Default)"));
         combo.resize(240, 44);
