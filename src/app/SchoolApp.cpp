@@ -2,6 +2,7 @@
 
 #include "core/json/TreeRelease.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/BackgroundPool.h"
 #include "core/utils/DisplayText.h"
 #include "core/utils/Responsive.h"
 #include "providers/AuthProvider.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QThreadPool>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -33,10 +33,7 @@ SchoolApp::SchoolApp(const AppContext& context, QWidget* parent)
     layout->setSpacing(0);
 
     _applyTextScale();
-    // Painting shares its fills out to Qt's global pool and waits for them: that pool's threads stay
-    // once made, since making one maps its stack, which waits for the other threads' page faults
-    // (tens of milliseconds while a sync reads a whole school).
-    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+    keepPaintingThreadsReady();
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::instance()->installEventFilter(new WheelGuard(this));
     connect(&_context.fontScale, &FontScaleProvider::changed, this, &SchoolApp::_applyTextScale);

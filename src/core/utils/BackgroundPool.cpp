@@ -1,9 +1,11 @@
 #include "core/utils/BackgroundPool.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -27,4 +29,26 @@ QThreadPool* backgroundPool() {
 void startInBackground(std::function<void()> work) {
     if (QThreadPool* pool = backgroundPool())
         pool->start(std::move(work));
+}
+
+void keepPaintingThreadsReady() {
+    QThreadPool* painting = QThreadPool::globalInstance();
+    painting->setExpiryTimeout(-1);
+    startInBackground([painting] {
+        // Each task holds its thread until every one runs, so that each is given a thread of its
+        // own; a pool already busy is not waited for, and a task waits a second at most.
+        struct Gate {
+            QSemaphore running;
+            QSemaphore go;
+        };
+        const auto gate = std::make_shared<Gate>();
+        int started = 0;
+        while (started < painting->maxThreadCount() && painting->tryStart([gate] {
+            gate->running.release();
+            gate->go.tryAcquire(1, 1000);
+        }))
+            ++started;
+        gate->running.tryAcquire(started, 1000);
+        gate->go.release(started);
+    });
 }

@@ -19,3 +19,9 @@ template <typename Work> auto runInBackground(Work&& work) {
 }
 // Runs `work` on a background thread, without a future (letting go of what it holds, for one).
 void startInBackground(std::function<void()> work);
+
+// Qt's painting shares its fills out to Qt's global pool and waits for them. Its threads are made
+// now, from a background thread, and kept: making one maps its stack, which waits for the other
+// threads' page faults (tens of milliseconds while the cache is read), and the first big paint
+// would otherwise make them on the UI thread.
+void keepPaintingThreadsReady();
