@@ -3,6 +3,7 @@
 #include "core/json/TreeRelease.h"
 #include "core/navigation/RouteCacheKeys.h"
 #include "core/storage/LocalStorage.h"
+#include "core/utils/BackgroundPool.h"
 #include "providers/AuthProvider.h"
 #include "screens/academics/AcademicsScreen.h"
 #include "screens/attendance/AttendanceScreen.h"
@@ -25,9 +26,9 @@
 #include "widgets/shell/AppTopBar.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -88,10 +89,9 @@ MainLayoutScreen::MainLayoutScreen(const AppContext& context, QWidget* parent)
     // The small cached lists and settings pages read as they are built are made ready behind the
     // first frame, so that the page first opened does not decode them on the UI thread.
     LocalStorage::readCachedValuesBelow(SyncService::bigCachedValueBytes);
-    // The first image read from a file loads the image plugins (a line edit's clear button reads
-    // one): done behind the first frame, not in the first page that has such a field.
-    PageParts::afterNextFrame(
-        this, [this] { style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, this); });
+    // The first image read from a file (a drop-down's arrow, a clearable field's button) loads every
+    // image plugin: done on a background thread, not in the first page painted with one.
+    startInBackground([] { QImageReader::supportedImageFormats(); });
     if (_context.auth.isStudent())
         _currentRoute = QStringLiteral("student_dashboard");
 
