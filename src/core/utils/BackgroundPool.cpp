@@ -1,11 +1,9 @@
 #include "core/utils/BackgroundPool.h"
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -35,20 +33,10 @@ void keepPaintingThreadsReady() {
     QThreadPool* painting = QThreadPool::globalInstance();
     painting->setExpiryTimeout(-1);
     startInBackground([painting] {
-        // Each task holds its thread until every one runs, so that each is given a thread of its
-        // own; a pool already busy is not waited for, and a task waits a second at most.
-        struct Gate {
-            QSemaphore running;
-            QSemaphore go;
-        };
-        const auto gate = std::make_shared<Gate>();
-        int started = 0;
-        while (started < painting->maxThreadCount() && painting->tryStart([gate] {
-            gate->running.release();
-            gate->go.tryAcquire(1, 1000);
-        }))
-            ++started;
-        gate->running.tryAcquire(started, 1000);
-        gate->go.release(started);
+        // Each task holds its thread a moment, so that the next one is given a new thread; a paint
+        // meanwhile waits that moment at most, and a pool already busy is left as it is.
+        for (int made = 0; made < painting->maxThreadCount(); ++made)
+            if (!painting->tryStart([] { QThread::msleep(3); }))
+                break;
     });
 }
