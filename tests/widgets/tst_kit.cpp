@@ -132,6 +132,19 @@ public:
     int reloads = 0;
 };
 
+// A page whose lower part is built as a page opened by a click builds it.
+class PartLaterPage final : public SubPage {
+public:
+    explicit PartLaterPage(QWidget* parent)
+        : SubPage(QStringLiteral("kit"), QStringLiteral("later"), QStringLiteral("Later"), QString(), 12,
+                  parent) {
+        buildAfterFirstFrame([this] { ++parts; });
+    }
+    void reload() override { ++reloads; }
+    int parts = 0;
+    int reloads = 0;
+};
+
 class KitScreen final : public PillModuleScreen {
 public:
     explicit KitScreen(QWidget* parent)
@@ -359,6 +372,32 @@ private Q_SLOTS:
         screen->setSubpage(QStringLiteral("two"));
         screen->setSubpage(QStringLiteral("one"));
         QCOMPARE(one->reloads, 4);
+    }
+
+    // In a window not shown yet a page's lower part is built with it; in a shown window it follows
+    // the page's first frame, and the page reloads then.
+    void lowerPartFollowsTheFirstFrameInAShownWindow_data() {
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("window not shown") << false;
+        QTest::newRow("window shown") << true;
+    }
+    void lowerPartFollowsTheFirstFrameInAShownWindow() {
+        QFETCH(bool, windowShown);
+        QWidget window;
+        window.resize(600, 400);
+        if (windowShown) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        auto* page = new PartLaterPage(&window);
+        QCOMPARE(page->parts, windowShown ? 0 : 1);
+        page->show();
+        if (!windowShown)
+            window.show();
+        QTRY_COMPARE(page->parts, 1);
+        QTRY_COMPARE(page->reloads, windowShown ? 1 : 0);
+        QTest::qWait(20);
+        QCOMPARE(page->parts, 1);
     }
 
     // The page table makes a page the first time it is shown and never again; the pages of the

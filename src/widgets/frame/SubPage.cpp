@@ -63,6 +63,17 @@ bool SubPage::fillAfterFirstFrame(std::size_t records, AppErpTable* table, std::
     return true;
 }
 
+void SubPage::buildAfterFirstFrame(std::function<void()> part) {
+    if (!window()->isVisible()) {
+        part();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this, part = std::move(part)] {
+        part();
+        reloadWhenShown();
+    });
+}
+
 void SubPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(_reloadOnShow, false))

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <functional>
 
 class AppErpTable;
 class AppPageHeader;
@@ -43,6 +44,10 @@ protected:
     // is painted without its rows and drop-downs filled (`table`, when given, says nothing
     // meanwhile); the caller returns and the page reloads after that frame. False when it fills now.
     bool fillAfterFirstFrame(std::size_t records, AppErpTable* table = nullptr, std::size_t from = 0);
+    // Builds `part` (what shows below the page's top) at once when the page is made in a window not
+    // shown yet; in a shown window (a page opened by a click) after the page's first frame, and the
+    // page then reloads.
+    void buildAfterFirstFrame(std::function<void()> part);
     void showEvent(QShowEvent* event) override;
 
 private:
