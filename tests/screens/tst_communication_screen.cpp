@@ -128,6 +128,52 @@ private Q_SLOTS:
         QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
     }
 
+    // Opened in a shown window (a route or a link), the recipient row follows the page's first frame
+    // and the fields below it a frame later: until then the form reads the first recipient type;
+    // then each is built once, filled from the send data, and Tab goes through them in the order
+    // shown.
+    void sendRecipientsFollowTheFirstFrameOfAShownWindow() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        QWidget* window = f.newWindow();
+        window->resize(1280, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* screen = new CommunicationScreen(f.signedIn.context(), QStringLiteral("send"), window);
+        window->layout()->addWidget(screen);
+        SendMessagePage* page = screen->sendPage();
+        QVERIFY(page->sendButton());
+        QVERIFY(!f.find<JsonComboBox>(QStringLiteral("commSendRecipientType")));
+        QCOMPARE(page->form().recipientType, QStringLiteral("All Students"));
+        QVERIFY(page->form().classId.isEmpty());
+        QTRY_VERIFY(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage")));
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        for (const char* name :
+             {"commSendRecipientType", "commSendClass", "commSendSection", "commSendMessage"})
+            QCOMPARE(window->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+        auto* recipients = f.find<JsonComboBox>(QStringLiteral("commSendRecipientType"));
+        auto* classes = f.find<JsonComboBox>(QStringLiteral("commSendClass"));
+        QCOMPARE(classes->count(), 2);
+        QVERIFY(!classes->isVisible());
+        recipients->setCurrentIndex(recipients->findText(QStringLiteral("Class Students")));
+        Q_EMIT recipients->activated(recipients->currentIndex());
+        QVERIFY(classes->isVisible());
+        classes->setCurrentIndex(classes->findText(QStringLiteral("Class 5")));
+        QCOMPARE(page->form().recipientType, QStringLiteral("Class Students"));
+        QCOMPARE(page->form().classId, QStringLiteral("5"));
+        // The fields in Tab order, the send button last.
+        QStringList order;
+        QWidget* at = f.find<JsonComboBox>(QStringLiteral("commSendCategory"));
+        for (int i = 0; i < 400 && at != page->sendButton(); ++i) {
+            at = at->nextInFocusChain();
+            if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty() &&
+                at->objectName().startsWith(QStringLiteral("commSend")))
+                order << at->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"commSendRecipientType", "commSendClass", "commSendSection", "commSendCustom",
+                              "commSendTemplate", "commSendSubject", "commSendMessage", "commSendButton"}));
+    }
+
     // A school's long class and section lists share the send data's lists: every class and section
     // is offered under its name, and a class chosen offers its own sections.
     void longRecipientListsAreOffered() {
@@ -444,6 +490,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([page] { return page->table()->rowCount() == 1; }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return f.toast() == QStringLiteral("Template deleted successfully."); },
                                 10000));
+    }
+
+    // Reached by a link in a shown window, the templates' filters and table follow the page's first
+    // frame: a channel chosen meanwhile is kept, and the rows shown are the list's, filtered.
+    void templatesBodyFollowsTheFirstFrame() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        auto* screen = f.open(QStringLiteral("send"));
+        QVERIFY(screen);
+        QTest::mouseClick(button(f, QStringLiteral("commSendTemplates")), Qt::LeftButton);
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(page && page->failureBanner());
+        QVERIFY(!page->table());
+        QVERIFY(!f.find<JsonComboBox>(QStringLiteral("commTemplatesCategory")));
+        page->setChannelFilter(QStringLiteral("SMS"));
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 1);
+        QCOMPARE(cellText(page->table(), 0, 0), QStringLiteral("Closure"));
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("commTemplatesTable")).size(), 1);
+        page->setChannelFilter(QStringLiteral("All"));
+        QTRY_COMPARE(page->table()->rowCount(), 2);
     }
 
     void templatesFilterAndExport() {
