@@ -172,7 +172,8 @@ void FinanceDashboardPage::_showSections() {
     };
     // The first time, the sections below the trend follow one frame later.
     const bool first = _sections == nullptr;
-    QWidget* sections = FinanceDashboardSections::build(*view, open, !first);
+    // Placed before it is filled.
+    auto* sections = new QWidget();
     _lowerPending = first;
     if (_sections) {
         _body->column()->replaceWidget(_sections, sections);
@@ -181,9 +182,11 @@ void FinanceDashboardPage::_showSections() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
-        _addLowerAfterFrame(0, open);
     }
     _sections = sections;
+    FinanceDashboardSections::build(sections, *view, open, !first);
+    if (first)
+        _addLowerAfterFrame(0, open);
 }
 
 void FinanceDashboardPage::_addLowerAfterFrame(int part, const FinanceDashboardSections::Open& open) {
