@@ -18,6 +18,7 @@
 #include "widgets/table/AppErpTable.h"
 
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -654,6 +655,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 10000));
         QVERIFY(page->failureBanner()->text().contains(QStringLiteral("Down")));
         QCOMPARE(page->table()->rowCount(), 0);
+    }
+
+    // A channel the school has not set up shows its card faded; a card in use is painted as it is
+    // (its fade effect off), before the overview loads and after.
+    void creditCardsFadeOnlyWhenNotSetUp() {
+        Json overview = parse(kCredits);
+        overview["channels"]["whatsapp_enabled"] = false;
+        overview["channels"]["email_enabled"] = true;
+        f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, overview));
+        const auto fade = [this](const QString& channel) {
+            auto* card = f.find<QWidget>(QStringLiteral("commCreditsCard_") + channel);
+            return card ? qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect()) : nullptr;
+        };
+        auto* screen =
+            new CommunicationScreen(f.signedIn.context(), QStringLiteral("credits"), f.newWindow());
+        for (const QString& channel :
+             {QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")})
+            QVERIFY(fade(channel) && !fade(channel)->isEnabled());
+        QVERIFY(f.showInWindow(screen, 1280, 900));
+        QTRY_COMPARE(screen->creditsPage()->balanceText(QStringLiteral("SMS")), QStringLiteral("1,450"));
+        QVERIFY(fade(QStringLiteral("WhatsApp"))->isEnabled());
+        QCOMPARE(fade(QStringLiteral("WhatsApp"))->opacity(), 0.5);
+        for (const QString& channel : {QStringLiteral("SMS"), QStringLiteral("Email")})
+            QVERIFY(!fade(channel)->isEnabled());
     }
 
     // Credits: dashes until loaded; grouped figures; the request's body and its duplicate check.
