@@ -760,6 +760,26 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
     }
 
+    // Reached in a shown window, the structures table follows the page's first frame (the setup
+    // banner comes with the page): built once, it shows the search kept by the screen and its rows.
+    void structuresTableFollowsTheFirstFrame() {
+        f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee","code":"EXF"}])"));
+        f.seed("structures", Json::parse(R"([{"id":1,"fee_type_id":4,"class_id":99,"amount":2400},
+                                            {"id":2,"fee_type":{"name":"Tuition"},"amount":12000}])"));
+        QVERIFY(f.open("types"));
+        f.screen->state().structureSearch = QStringLiteral("exf");
+        f.screen->navigateTo(QStringLiteral("structures"));
+        auto* page = f.page<FeeStructuresPage>();
+        QVERIFY(page && !page->table());
+        QVERIFY(f.find<QLabel>("structuresSetupBanner"));
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 1);
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("feeStructuresTable")).size(), 1);
+        QCOMPARE(page->table()->searchBox()->text(), QStringLiteral("exf"));
+        QCOMPARE(cellText(page->table(), 0, 1), QStringLiteral("Exam Fee EXF"));
+        page->table()->searchBox()->clear();
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+    }
+
     // The fee tables and the receipt dialog show a negative amount with its minus before the sign
     // and two decimals, and never show a value that is no number as an amount.
     void moneyCells_data() {
