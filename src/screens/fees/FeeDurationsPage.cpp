@@ -136,7 +136,8 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
                                   {AppCellItem::edit([this, record] { showEditDialog(record); },
                                                      QStringLiteral("Edit Fee Duration"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Existing Fee Durations"), keepEveryColumn(std::move(columns)));
+    _table =
+        new AppErpTable(QStringLiteral("Existing Fee Durations"), keepEveryColumn(std::move(columns)), this);
     _table->setObjectName(QStringLiteral("feeDurationsTable"));
     _table->setSearchHint(QStringLiteral("Search fee duration..."));
     _table->bindSearch(&state().durationSearch, [this] { reload(); });

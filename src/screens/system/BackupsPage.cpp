@@ -38,7 +38,9 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     header()->setOnAction([this] { AppToast::show(this, generateText, AppToast::Kind::Info); },
                           QStringLiteral("Generate Backup"), QStringLiteral("cloud_download"));
 
+    // Built top-down: the body is in the page before it is filled.
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -88,13 +90,12 @@ BackupsPage::BackupsPage(SystemScreen& screen)
                          [this] { AppToast::show(this, deleteText, AppToast::Kind::Info); },
                          QStringLiteral("delete"))});
             }));
-    _table = new AppErpTable(QStringLiteral("Available Backup Archives"), std::move(c));
+    _table = new AppErpTable(QStringLiteral("Available Backup Archives"), std::move(c), body);
     _table->setObjectName(QStringLiteral("systemBackupsTable"));
     _table->setSearchHint(QStringLiteral("Search backup filenames..."));
     _table->bindSearch(&state().backupSearch, [this] { reload(); });
     column->addWidget(_table, 1);
     column->addStretch(0); // the room a table of natural height leaves
-    setBody(body);
 }
 
 void BackupsPage::setFillHeight(bool fill) {
