@@ -878,6 +878,23 @@ private Q_SLOTS:
         QVERIFY(page->table("expense")->isEmptyStateShown());
     }
 
+    // Reached in a shown window, the two category tables follow the page's first frame, once each,
+    // each with its own kind's rows.
+    void categoryTablesFollowTheFirstFrame() {
+        f.seedCategories(Json::parse(R"([{"id":5,"name":"Fees"}])"),
+                         Json::parse(R"([{"id":6,"name":"Rent"},{"id":7,"name":"Salaries"}])"));
+        QVERIFY(f.open("accounts", 1280));
+        f.screen->navigateTo(QStringLiteral("categories"));
+        auto* page = f.page<FinanceCategoriesPage>();
+        QVERIFY(page && !page->table("income") && !page->table("expense"));
+        QTRY_VERIFY(page->table("income") && page->table("income")->rowCount() == 1);
+        QTRY_COMPARE(page->table("expense")->rowCount(), 2);
+        QCOMPARE(cellText(page->table("income"), 0, 0), QStringLiteral("Fees"));
+        QCOMPARE(cellText(page->table("expense"), 1, 0), QStringLiteral("Salaries"));
+        for (const char* name : {"financeIncomeCategories", "financeExpenseCategories"})
+            QCOMPARE(f.window->findChildren<AppErpTable*>(QString::fromLatin1(name)).size(), 1);
+    }
+
     void categories() {
         f.seedCategories(Json::parse(R"([{"id":5,"name":"Fees","description":"","status":"inactive"}])"),
                          Json::array());
