@@ -808,6 +808,23 @@ private Q_SLOTS:
         QCOMPARE(changesSent(f.server()).count(QStringLiteral("DELETE /finance/expenses/42")), 2);
     }
 
+    // Reached in a shown window, the accounts table follows the page's first frame; the add dialog
+    // opens meanwhile, and the table, built once, shows the store's accounts.
+    void accountsTableFollowsTheFirstFrame() {
+        f.seed("accounts", Json::parse(R"([{"id":3,"account_holder_name":"Main","account_number":"12345678"},
+            {"id":4,"account_holder_name":"Petty","account_number":"87654321"}])"));
+        QVERIFY(f.open("categories"));
+        f.screen->navigateTo(QStringLiteral("accounts"));
+        auto* page = f.page<FinanceAccountsPage>();
+        QVERIFY(page && !page->table());
+        AppModalDialog* add = page->showAddDialog();
+        QVERIFY(add && f.dialog("addBankAccount"));
+        add->close();
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 2);
+        QCOMPARE(cellText(page->table(), 1, 1), QStringLiteral("Petty"));
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeAccountsTable")).size(), 1);
+    }
+
     void accounts() {
         f.seed("accounts", Json::parse(R"([{"id":3,"account_holder_name":"Main","account_number":"12345678",
             "bank_name":"SBI","current_balance":"1500.5","status":"active"},
