@@ -47,7 +47,22 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     column->addWidget(PageParts::wrappedLabel(
         QStringLiteral("Sample archives: this version does not read, make or remove backups on the server."),
         12, QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
+    _column = column;
+    // Opened in a shown window, the table follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTable();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildTable();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
 
+void BackupsPage::_buildTable() {
+    QVBoxLayout* column = _column;
+    QWidget* body = column->parentWidget();
     std::vector<AppTableColumn> c;
     c.push_back(AppTableColumn(QStringLiteral("Backup Archive Filename"), 280)
                     .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -99,10 +114,14 @@ BackupsPage::BackupsPage(SystemScreen& screen)
 }
 
 void BackupsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 void BackupsPage::reload() {
     _filter.prepare(samples());
+    if (!_table)
+        return;
     _table->showFiltered(_filter.list(), _filter.rows(state().backupSearch), QStringLiteral(" Archives"));
 }
