@@ -170,6 +170,12 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QWidget>("financeLaunchpad"));
         QTRY_COMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeDashboardAccounts")).size(),
                      1);
+        // The expense card, filled a frame after the income card, is in its row once, filled once.
+        for (const char* name : {"financeIncomeDistribution", "financeExpenseDistribution",
+                                 "financeIncomeDistributionTitle", "financeExpenseDistributionTitle"})
+            QCOMPARE(f.window->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+        QCOMPARE(f.find<QWidget>("financeExpenseDistribution")->parentWidget(),
+                 f.find<QWidget>("financeIncomeDistribution")->parentWidget());
     }
 
     void dashboardSections() {

@@ -42,8 +42,10 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
         "Comprehensive institutional cash flow, fee collections, payroll, and profit & loss analysis."));
     addBreadcrumb(this, QStringLiteral("Finance & Accounts Dashboard"), {});
     _styleHeaderButtons();
+    // Built top-down: each part is in the page before it is filled.
     _body = new PageScrollBody(QStringLiteral("financeDashboardBody"));
-    _body->column()->addWidget(_buildFilterBar());
+    setBody(_body);
+    _buildFilterBar();
     _failure = new LoadFailureBanner(QStringLiteral("financeLoadFailure"), [this] {
         const FinancePeriod::Request r = FinancePeriod::current(state());
         _fetch(r.preset, r.dateFrom, r.dateTo);
@@ -52,7 +54,6 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
     _body->column()->addWidget(_failure);
     _failureGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _body->column()->addItem(_failureGap);
-    setBody(_body);
 }
 
 void FinanceDashboardPage::_styleHeaderButtons() {
@@ -66,8 +67,9 @@ void FinanceDashboardPage::_styleHeaderButtons() {
     restyleButton(this, QStringLiteral("feesButton_History"), QStringLiteral("history"), Tone::Neutral, true);
 }
 
-QWidget* FinanceDashboardPage::_buildFilterBar() {
+void FinanceDashboardPage::_buildFilterBar() {
     QFrame* bar = PageParts::whiteCard(QStringLiteral("financeFilterBar"));
+    _body->column()->addWidget(bar);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
@@ -128,7 +130,6 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     _periodPreset = StatusPill::label({}, Tone::Indigo, QStringLiteral("financeActivePreset"));
     periodFlow->addWidget(_periodPreset);
     column->addWidget(period);
-    return bar;
 }
 
 QPushButton* FinanceDashboardPage::presetChip(const QString& preset) const {

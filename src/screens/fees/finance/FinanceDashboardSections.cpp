@@ -96,13 +96,32 @@ void addLegendRow(QVBoxLayout* rows, const FinanceDashboard::LegendRow& row, con
         PageParts::plainLabel(row.amount, 12, QFont::Bold, amountToken, name + QStringLiteral("Amount")));
 }
 
-// Adds the card to `row` and fills it.
-void addDistributionCard(CardRow* row, const FinanceDashboard::Distribution& d) {
-    const QString prefix =
-        d.income ? QStringLiteral("financeIncomeDistribution") : QStringLiteral("financeExpenseDistribution");
-    const Tone tone = d.income ? Tone::Green : Tone::Red;
-    QFrame* frame = PageParts::whiteCard(prefix);
+QString distributionName(bool income) {
+    return income ? QStringLiteral("financeIncomeDistribution")
+                  : QStringLiteral("financeExpenseDistribution");
+}
+
+// An empty distribution card, added to `row`.
+QFrame* placeDistributionCard(CardRow* row, bool income) {
+    QFrame* frame = PageParts::whiteCard(distributionName(income));
     row->addCard(frame);
+    return frame;
+}
+
+void fillDistributionCard(QFrame* frame, const FinanceDashboard::Distribution& d);
+
+// The distributions row in `into`: the income card filled, the expense card placed empty (returned).
+QFrame* placeDistributions(QVBoxLayout* into, const Json& view) {
+    auto* row = new CardRow(QStringLiteral("financeDistributions"), 16, CardRow::desktopWindow());
+    into->addWidget(row);
+    fillDistributionCard(placeDistributionCard(row, true), FinanceDashboard::distribution(view, true));
+    return placeDistributionCard(row, false);
+}
+
+// Fills a card placeDistributionCard made.
+void fillDistributionCard(QFrame* frame, const FinanceDashboard::Distribution& d) {
+    const QString prefix = distributionName(d.income);
+    const Tone tone = d.income ? Tone::Green : Tone::Red;
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(10);
@@ -234,10 +253,7 @@ void trendCard(QVBoxLayout* into, const Json& view) {
 }
 
 void distributions(QVBoxLayout* into, const Json& view) {
-    auto* row = new CardRow(QStringLiteral("financeDistributions"), 16, CardRow::desktopWindow());
-    into->addWidget(row);
-    addDistributionCard(row, FinanceDashboard::distribution(view, true));
-    addDistributionCard(row, FinanceDashboard::distribution(view, false));
+    fillDistributionCard(placeDistributions(into, view), FinanceDashboard::distribution(view, false));
 }
 
 QWidget* accountsAndTransactions(const Json& view, const Open& open) {
@@ -372,10 +388,16 @@ void addLower(QWidget* sections, const Json& view, const Open& open) {
 
 void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part) {
     auto* column = static_cast<QVBoxLayout*>(sections->layout());
+    if (part == 1) {
+        // The expense card is in its row already: its content comes a part after the income card's.
+        fillDistributionCard(sections->findChild<QFrame*>(distributionName(false)),
+                             FinanceDashboard::distribution(view, false));
+        return;
+    }
     column->addSpacing(20);
     if (part == 0) {
-        distributions(column, view);
-    } else if (part == 1) {
+        placeDistributions(column, view);
+    } else if (part == 2) {
         column->addWidget(accountsAndTransactions(view, open));
     } else {
         column->addWidget(launchpad(open));

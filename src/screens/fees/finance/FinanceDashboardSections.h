@@ -31,8 +31,9 @@ QWidget* launchpad(const Open& open);
 void build(QWidget* sections, const Json& view, const Open& open, bool withLower = true);
 void addLower(QWidget* sections, const Json& view, const Open& open);
 // The lower sections one at a time (`part` from 0 to lowerParts - 1, in order), for a page that
-// spreads them over several frames.
-inline constexpr int lowerParts = 3;
+// spreads them over several frames: the distributions (the expense card filled by the part after),
+// the accounts and transactions, the launchpad.
+inline constexpr int lowerParts = 4;
 void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part);
 
 } // namespace FinanceDashboardSections
