@@ -18,6 +18,7 @@
 #include "widgets/table/AppErpTable.h"
 
 #include <QClipboard>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -126,6 +127,52 @@ private Q_SLOTS:
         QCOMPARE(f.window->findChildren<QWidget*>(QStringLiteral("commSendVar_student_name")).size(), 1);
         QVERIFY(f.find<JsonComboBox>(QStringLiteral("commSendTemplate"))->count() > 0);
         QCOMPARE(page->form().message, QStringLiteral(" {{student_name}}"));
+    }
+
+    // Opened in a shown window (a route or a link), the recipient row follows the page's first frame
+    // and the fields below it a frame later: until then the form reads the first recipient type;
+    // then each is built once, filled from the send data, and Tab goes through them in the order
+    // shown.
+    void sendRecipientsFollowTheFirstFrameOfAShownWindow() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        QWidget* window = f.newWindow();
+        window->resize(1280, 900);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* screen = new CommunicationScreen(f.signedIn.context(), QStringLiteral("send"), window);
+        window->layout()->addWidget(screen);
+        SendMessagePage* page = screen->sendPage();
+        QVERIFY(page->sendButton());
+        QVERIFY(!f.find<JsonComboBox>(QStringLiteral("commSendRecipientType")));
+        QCOMPARE(page->form().recipientType, QStringLiteral("All Students"));
+        QVERIFY(page->form().classId.isEmpty());
+        QTRY_VERIFY(f.find<QPlainTextEdit>(QStringLiteral("commSendMessage")));
+        QVERIFY(QTest::qWaitFor([page] { return page->isLoaded(); }, 10000));
+        for (const char* name :
+             {"commSendRecipientType", "commSendClass", "commSendSection", "commSendMessage"})
+            QCOMPARE(window->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+        auto* recipients = f.find<JsonComboBox>(QStringLiteral("commSendRecipientType"));
+        auto* classes = f.find<JsonComboBox>(QStringLiteral("commSendClass"));
+        QCOMPARE(classes->count(), 2);
+        QVERIFY(!classes->isVisible());
+        recipients->setCurrentIndex(recipients->findText(QStringLiteral("Class Students")));
+        Q_EMIT recipients->activated(recipients->currentIndex());
+        QVERIFY(classes->isVisible());
+        classes->setCurrentIndex(classes->findText(QStringLiteral("Class 5")));
+        QCOMPARE(page->form().recipientType, QStringLiteral("Class Students"));
+        QCOMPARE(page->form().classId, QStringLiteral("5"));
+        // The fields in Tab order, the send button last.
+        QStringList order;
+        QWidget* at = f.find<JsonComboBox>(QStringLiteral("commSendCategory"));
+        for (int i = 0; i < 400 && at != page->sendButton(); ++i) {
+            at = at->nextInFocusChain();
+            if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().isEmpty() &&
+                at->objectName().startsWith(QStringLiteral("commSend")))
+                order << at->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"commSendRecipientType", "commSendClass", "commSendSection", "commSendCustom",
+                              "commSendTemplate", "commSendSubject", "commSendMessage", "commSendButton"}));
     }
 
     // A school's long class and section lists share the send data's lists: every class and section
@@ -446,6 +493,26 @@ private Q_SLOTS:
                                 10000));
     }
 
+    // Reached by a link in a shown window, the templates' filters and table follow the page's first
+    // frame: a channel chosen meanwhile is kept, and the rows shown are the list's, filtered.
+    void templatesBodyFollowsTheFirstFrame() {
+        f.server().on("GET", "/communication/send-data", ScriptedResponse::json(200, parse(kSendData)));
+        f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
+        auto* screen = f.open(QStringLiteral("send"));
+        QVERIFY(screen);
+        QTest::mouseClick(button(f, QStringLiteral("commSendTemplates")), Qt::LeftButton);
+        TemplatesPage* page = screen->templatesPage();
+        QVERIFY(page && page->failureBanner());
+        QVERIFY(!page->table());
+        QVERIFY(!f.find<JsonComboBox>(QStringLiteral("commTemplatesCategory")));
+        page->setChannelFilter(QStringLiteral("SMS"));
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 1);
+        QCOMPARE(cellText(page->table(), 0, 0), QStringLiteral("Closure"));
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("commTemplatesTable")).size(), 1);
+        page->setChannelFilter(QStringLiteral("All"));
+        QTRY_COMPARE(page->table()->rowCount(), 2);
+    }
+
     void templatesFilterAndExport() {
         f.server().on("GET", "/communication/templates", ScriptedResponse::json(200, parse(kTemplates)));
         auto* screen = f.open(QStringLiteral("templates"));
@@ -588,6 +655,30 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([page] { return !page->failureBanner()->isHidden(); }, 10000));
         QVERIFY(page->failureBanner()->text().contains(QStringLiteral("Down")));
         QCOMPARE(page->table()->rowCount(), 0);
+    }
+
+    // A channel the school has not set up shows its card faded; a card in use is painted as it is
+    // (its fade effect off), before the overview loads and after.
+    void creditCardsFadeOnlyWhenNotSetUp() {
+        Json overview = parse(kCredits);
+        overview["channels"]["whatsapp_enabled"] = false;
+        overview["channels"]["email_enabled"] = true;
+        f.server().on("GET", "/communication/credits", ScriptedResponse::json(200, overview));
+        const auto fade = [this](const QString& channel) {
+            auto* card = f.find<QWidget>(QStringLiteral("commCreditsCard_") + channel);
+            return card ? qobject_cast<QGraphicsOpacityEffect*>(card->graphicsEffect()) : nullptr;
+        };
+        auto* screen =
+            new CommunicationScreen(f.signedIn.context(), QStringLiteral("credits"), f.newWindow());
+        for (const QString& channel :
+             {QStringLiteral("SMS"), QStringLiteral("WhatsApp"), QStringLiteral("Email")})
+            QVERIFY(fade(channel) && !fade(channel)->isEnabled());
+        QVERIFY(f.showInWindow(screen, 1280, 900));
+        QTRY_COMPARE(screen->creditsPage()->balanceText(QStringLiteral("SMS")), QStringLiteral("1,450"));
+        QVERIFY(fade(QStringLiteral("WhatsApp"))->isEnabled());
+        QCOMPARE(fade(QStringLiteral("WhatsApp"))->opacity(), 0.5);
+        for (const QString& channel : {QStringLiteral("SMS"), QStringLiteral("Email")})
+            QVERIFY(!fade(channel)->isEnabled());
     }
 
     // Credits: dashes until loaded; grouped figures; the request's body and its duplicate check.

@@ -760,6 +760,49 @@ private Q_SLOTS:
         QVERIFY(f.find<QLabel>("structuresSetupBanner")->isVisible());
     }
 
+    // Reached in a shown window, a fee table follows its page's first frame (the structures' setup
+    // banner comes with the page): built once, it shows the search the screen kept and its rows.
+    void tablesFollowTheFirstFrame_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("column"); // of the cell checked in the one row found
+        QTest::addColumn<QString>("found");
+        QTest::newRow("structures") << "structures"
+                                    << "feeStructuresTable"
+                                    << "exf" << 1 << "Exam Fee EXF";
+        QTest::newRow("durations") << "durations"
+                                   << "feeDurationsTable"
+                                   << "half" << 0 << "Half Yearly";
+    }
+    void tablesFollowTheFirstFrame() {
+        QFETCH(QString, page);
+        QFETCH(QString, table);
+        QFETCH(QString, search);
+        QFETCH(int, column);
+        QFETCH(QString, found);
+        f.seed("types", Json::parse(R"([{"id":4,"name":"Exam Fee","code":"EXF"}])"));
+        f.seed("structures", Json::parse(R"([{"id":1,"fee_type_id":4,"class_id":99,"amount":2400},
+                                            {"id":2,"fee_type":{"name":"Tuition"},"amount":12000}])"));
+        f.seed("durations", Json::parse(R"([{"id":1,"duration_name":"Monthly","number_of_months":1},
+                                           {"id":2,"duration_name":"Half Yearly","number_of_months":6}])"));
+        QVERIFY(f.open("types"));
+        FeesScreenState& state = f.screen->state();
+        (page == QLatin1String("structures") ? state.structureSearch : state.durationSearch) = search;
+        f.screen->navigateTo(page);
+        QCOMPARE(f.screen->currentPage()->key(), page);
+        QVERIFY(!f.find<AppErpTable>(table));
+        if (page == QLatin1String("structures"))
+            QVERIFY(f.find<QLabel>("structuresSetupBanner"));
+        QTRY_VERIFY(f.find<AppErpTable>(table) && f.find<AppErpTable>(table)->rowCount() == 1);
+        AppErpTable* shown = f.find<AppErpTable>(table);
+        QCOMPARE(f.window->findChildren<AppErpTable*>(table).size(), 1);
+        QCOMPARE(shown->searchBox()->text(), search);
+        QCOMPARE(cellText(shown, 0, column), found);
+        shown->searchBox()->clear();
+        QTRY_COMPARE(shown->rowCount(), 2);
+    }
+
     // The fee tables and the receipt dialog show a negative amount with its minus before the sign
     // and two decimals, and never show a value that is no number as an amount.
     void moneyCells_data() {

@@ -170,6 +170,12 @@ private Q_SLOTS:
         QTRY_VERIFY(f.find<QWidget>("financeLaunchpad"));
         QTRY_COMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeDashboardAccounts")).size(),
                      1);
+        // The expense card, filled a frame after the income card, is in its row once, filled once.
+        for (const char* name : {"financeIncomeDistribution", "financeExpenseDistribution",
+                                 "financeIncomeDistributionTitle", "financeExpenseDistributionTitle"})
+            QCOMPARE(f.window->findChildren<QWidget*>(QString::fromLatin1(name)).size(), 1);
+        QCOMPARE(f.find<QWidget>("financeExpenseDistribution")->parentWidget(),
+                 f.find<QWidget>("financeIncomeDistribution")->parentWidget());
     }
 
     void dashboardSections() {
@@ -808,6 +814,23 @@ private Q_SLOTS:
         QCOMPARE(changesSent(f.server()).count(QStringLiteral("DELETE /finance/expenses/42")), 2);
     }
 
+    // Reached in a shown window, the accounts table follows the page's first frame; the add dialog
+    // opens meanwhile, and the table, built once, shows the store's accounts.
+    void accountsTableFollowsTheFirstFrame() {
+        f.seed("accounts", Json::parse(R"([{"id":3,"account_holder_name":"Main","account_number":"12345678"},
+            {"id":4,"account_holder_name":"Petty","account_number":"87654321"}])"));
+        QVERIFY(f.open("categories"));
+        f.screen->navigateTo(QStringLiteral("accounts"));
+        auto* page = f.page<FinanceAccountsPage>();
+        QVERIFY(page && !page->table());
+        AppModalDialog* add = page->showAddDialog();
+        QVERIFY(add && f.dialog("addBankAccount"));
+        add->close();
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 2);
+        QCOMPARE(cellText(page->table(), 1, 1), QStringLiteral("Petty"));
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("financeAccountsTable")).size(), 1);
+    }
+
     void accounts() {
         f.seed("accounts", Json::parse(R"([{"id":3,"account_holder_name":"Main","account_number":"12345678",
             "bank_name":"SBI","current_balance":"1500.5","status":"active"},
@@ -876,6 +899,23 @@ private Q_SLOTS:
         QCOMPARE(table->sourceRow(3), 4);
         QTRY_VERIFY(&table->record(0) == &(*f.store().finance().categoryCandidates(false))[0]);
         QVERIFY(page->table("expense")->isEmptyStateShown());
+    }
+
+    // Reached in a shown window, the two category tables follow the page's first frame, once each,
+    // each with its own kind's rows.
+    void categoryTablesFollowTheFirstFrame() {
+        f.seedCategories(Json::parse(R"([{"id":5,"name":"Fees"}])"),
+                         Json::parse(R"([{"id":6,"name":"Rent"},{"id":7,"name":"Salaries"}])"));
+        QVERIFY(f.open("accounts", 1280));
+        f.screen->navigateTo(QStringLiteral("categories"));
+        auto* page = f.page<FinanceCategoriesPage>();
+        QVERIFY(page && !page->table("income") && !page->table("expense"));
+        QTRY_VERIFY(page->table("income") && page->table("income")->rowCount() == 1);
+        QTRY_COMPARE(page->table("expense")->rowCount(), 2);
+        QCOMPARE(cellText(page->table("income"), 0, 0), QStringLiteral("Fees"));
+        QCOMPARE(cellText(page->table("expense"), 1, 0), QStringLiteral("Salaries"));
+        for (const char* name : {"financeIncomeCategories", "financeExpenseCategories"})
+            QCOMPARE(f.window->findChildren<AppErpTable*>(QString::fromLatin1(name)).size(), 1);
     }
 
     void categories() {

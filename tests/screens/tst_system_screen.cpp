@@ -692,6 +692,22 @@ private Q_SLOTS:
         QCOMPARE(f.server().requestCount(), 0);
     }
 
+    // Reached in a shown window, the backups table follows the page's first frame (the sample note
+    // comes with the page), built once with the search the screen kept.
+    void backupsTableFollowsTheFirstFrame() {
+        QVERIFY(open("settings"));
+        f.screen->state().backupSearch = QStringLiteral("session");
+        f.screen->setSubpage("backups");
+        auto* page = f.page<BackupsPage>();
+        QVERIFY(page && !page->table());
+        QVERIFY(f.find<QLabel>("systemBackupsSampleNote"));
+        QTRY_VERIFY(page->table() && page->table()->rowCount() == 1);
+        QCOMPARE(f.window->findChildren<AppErpTable*>(QStringLiteral("systemBackupsTable")).size(), 1);
+        QCOMPARE(page->table()->countLabel(), QString("1 Archive"));
+        page->table()->searchBox()->clear();
+        QTRY_COMPARE(page->table()->rowCount(), 3);
+    }
+
     // The reports centre's summary holds only what the store has.
     void reportsCentreFiguresComeFromTheStore() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));

@@ -106,22 +106,26 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
     connect(_requestButton, &QPushButton::clicked, this, [this] { showRequestDialog(); });
     header()->setExtraActions({back, exportButton, _requestButton});
 
+    // Built top-down: each part is in the page before it is filled.
     auto* body = new QWidget(this);
     auto* column = new QVBoxLayout(body);
     _column = column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    setBody(body);
     _failure = new LoadFailureBanner(QStringLiteral("commCreditsLoadFailure"),
                                      [this] { QCoro::connect(load(), this, [] {}); });
     column->addWidget(_failure);
 
     auto* cards = new CardRow(QStringLiteral("commCreditsCards"), 16, CardRow::ownWidthAtLeast(550));
+    column->addWidget(cards);
     const QMap<QString, QString> icons{{QStringLiteral("SMS"), QStringLiteral("sms")},
                                        {QStringLiteral("WhatsApp"), QStringLiteral("chat")},
                                        {QStringLiteral("Email"), QStringLiteral("mail")}};
     for (const QString& channel : kChannels) {
         Card card;
         auto* frame = PageParts::whiteCard(QStringLiteral("commCreditsCard_") + channel);
+        cards->addCard(frame);
         auto* inner = new QVBoxLayout(frame);
         inner->setContentsMargins(16, 18, 16, 18);
         inner->setSpacing(6);
@@ -148,13 +152,13 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
                                                    QStringLiteral("commCreditsNotConfigured_") + channel);
         inner->addWidget(card.notConfigured, 0, Qt::AlignHCenter);
         card.frame = frame;
-        cards->addCard(frame);
         _cards.insert(channel, card);
     }
-    column->addWidget(cards);
 
     _pendingBox = PageParts::card(QStringLiteral("commCreditsPendingBox"), QStringLiteral("amber50"),
                                   QStringLiteral("amber200"), QStringLiteral("amber500"));
+    _pendingBox->hide();
+    column->addWidget(_pendingBox);
     auto* pendingColumn = new QVBoxLayout(_pendingBox);
     pendingColumn->setContentsMargins(16, 12, 16, 12);
     pendingColumn->addWidget(PageParts::plainLabel(QStringLiteral("Pending Credit Requests"), 14, QFont::Bold,
@@ -162,8 +166,6 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
     _pending = PageParts::wrappedLabel(QString(), 13, QFont::Normal, QStringLiteral("amber800"),
                                        QStringLiteral("commCreditsPending"));
     pendingColumn->addWidget(_pending);
-    _pendingBox->hide();
-    column->addWidget(_pendingBox);
 
     std::vector<AppTableColumn> columns;
     columns.push_back(
@@ -199,7 +201,7 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
     columns.push_back(AppTableColumn(QStringLiteral("Date"), 120).narrowHidden().withText([](const Json& r) {
         return Record::textOf(Record::value(r, "date"));
     }));
-    _table = new AppErpTable(QStringLiteral("Recent Credit Requests"), std::move(columns));
+    _table = new AppErpTable(QStringLiteral("Recent Credit Requests"), std::move(columns), body);
     _table->setObjectName(QStringLiteral("commCreditsTable"));
     _table->setEmptyText(QStringLiteral("No credit requests yet."));
     _table->setSearchHint(QStringLiteral("Search channel, reason, note..."));
@@ -207,7 +209,6 @@ CreditsPage::CreditsPage(CommunicationScreen& screen)
     column->addWidget(_table, 1);
     // Below a table as high as its rows, the free height stays under it.
     column->addStretch(1);
-    setBody(body);
     reload();
 }
 
@@ -266,7 +267,10 @@ void CreditsPage::_showOverview() {
             fade = new QGraphicsOpacityEffect(card.frame);
             card.frame->setGraphicsEffect(fade);
         }
-        fade->setOpacity(!_loaded || enabled ? 1.0 : 0.5);
+        const qreal opacity = !_loaded || enabled ? 1.0 : 0.5;
+        fade->setOpacity(opacity);
+        // A card at full opacity is painted as it is, not through the effect's own pixmap.
+        fade->setEnabled(opacity < 1.0);
     }
     _requestButton->setEnabled(_loaded);
 

@@ -147,7 +147,7 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     , _sectionIndex(indexOfRecipients) {
     _classIndex.setOnReady([this] { _fillClasses(); });
     _sectionIndex.setOnReady([this] {
-        if (Record::id(_class->currentValue()).isEmpty())
+        if (_class && Record::id(_class->currentValue()).isEmpty())
             _fillSections();
     });
     using PageParts::ButtonLook;
@@ -212,8 +212,18 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     setBody(body);
     _updateCredits();
     _updateSendButton();
-    // The fields below the recipients come one frame after the page's first.
-    PageParts::afterNextFrame(this, [this] { _completeForm(); });
+    // The fields below the recipients come one frame after the page's first. Opened in a shown
+    // window, the recipients come one frame after the page's first too, the fields below a frame later.
+    const auto complete = [this] { PageParts::afterNextFrame(this, [this] { _completeForm(); }); };
+    if (!window()->isVisible()) {
+        _buildRecipients();
+        complete();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this, complete] {
+        _buildRecipients();
+        complete();
+    });
 }
 
 void SendMessagePage::_buildForm(QVBoxLayout* form) {
@@ -229,21 +239,6 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
             600);
     _fillChannels();
 
-    _recipientType = new JsonComboBox();
-    _recipientType->setObjectName(QStringLiteral("commSendRecipientType"));
-    for (const Choice& c : recipientTypes())
-        _recipientType->addEntry(c.label, toStd(c.value));
-    _class = new JsonComboBox();
-    _class->setObjectName(QStringLiteral("commSendClass"));
-    _class->setPlaceholderText(QStringLiteral("Select Class"));
-    _section = new JsonComboBox();
-    _section->setObjectName(QStringLiteral("commSendSection"));
-    _section->setPlaceholderText(QStringLiteral("Select Section"));
-    _classField = new FormField(QStringLiteral("Class *"), _class);
-    _sectionField = new FormField(QStringLiteral("Section *"), _section);
-    _addRow({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
-            600);
-
     // The send row stays last: the fields built later go above it.
     auto* sendRow = new QHBoxLayout();
     sendRow->addStretch(1);
@@ -258,6 +253,29 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
         if (_subjectField)
             _subjectField->setVisible(requiresSubject(_channel));
     });
+}
+
+void SendMessagePage::_buildRecipients() {
+    if (_recipientType)
+        return;
+    _recipientType = new JsonComboBox();
+    _recipientType->setObjectName(QStringLiteral("commSendRecipientType"));
+    for (const Choice& c : recipientTypes())
+        _recipientType->addEntry(c.label, toStd(c.value));
+    _class = new JsonComboBox();
+    _class->setObjectName(QStringLiteral("commSendClass"));
+    _class->setPlaceholderText(QStringLiteral("Select Class"));
+    _section = new JsonComboBox();
+    _section->setObjectName(QStringLiteral("commSendSection"));
+    _section->setPlaceholderText(QStringLiteral("Select Section"));
+    _classField = new FormField(QStringLiteral("Class *"), _class);
+    _sectionField = new FormField(QStringLiteral("Section *"), _section);
+    _addRow({new FormField(QStringLiteral("Recipient Type *"), _recipientType), _classField, _sectionField},
+            600);
+    QWidget::setTabOrder(_category, _recipientType);
+    QWidget::setTabOrder(_recipientType, _class);
+    QWidget::setTabOrder(_class, _section);
+    QWidget::setTabOrder(_section, _send);
     connect(_recipientType, &QComboBox::activated, this, [this] {
         const QString type = Record::textOf(_recipientType->currentValue(), QString());
         if (type != QLatin1String("Class Students") && type != QLatin1String("Section Students")) {
@@ -268,11 +286,15 @@ void SendMessagePage::_buildForm(QVBoxLayout* form) {
     });
     connect(_class, &QComboBox::activated, this, [this] { _fillSections(); });
     _showRecipientFields();
+    _fillClasses();
 }
 
 void SendMessagePage::_addRow(const QList<QWidget*>& fields, int threshold) {
     auto* row = new QWidget();
-    _form->addWidget(row);
+    if (_send)
+        _insertAboveSend(row);
+    else
+        _form->addWidget(row);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -288,6 +310,7 @@ void SendMessagePage::_insertAboveSend(QWidget* widget) {
 void SendMessagePage::_completeForm() {
     if (_message)
         return;
+    _buildRecipients();
     _custom = new QPlainTextEdit();
     _custom->setObjectName(QStringLiteral("commSendCustom"));
     _custom->setPlaceholderText(
@@ -378,6 +401,8 @@ void SendMessagePage::_fillChannels() {
 }
 
 void SendMessagePage::_fillClasses() {
+    if (!_class)
+        return;
     const QString chosen = Record::id(_class->currentValue());
     // A long list is indexed on a preparation thread; the drop-down fills once that is made.
     _classIndex.update({_classes});
@@ -481,10 +506,14 @@ CommunicationRules::SendForm SendMessagePage::form() const {
     SendForm f;
     f.channel = _channel;
     f.category = Record::textOf(_category->currentValue(), QString());
-    f.recipientType = Record::textOf(_recipientType->currentValue(), QString());
-    f.classId = Record::id(_class->currentValue());
-    f.sectionId = Record::id(_section->currentValue());
-    // The fields not built yet are empty.
+    // The fields not built yet hold what they start with.
+    if (_recipientType) {
+        f.recipientType = Record::textOf(_recipientType->currentValue(), QString());
+        f.classId = Record::id(_class->currentValue());
+        f.sectionId = Record::id(_section->currentValue());
+    } else {
+        f.recipientType = recipientTypes().front().value;
+    }
     if (_message) {
         f.customRecipients = _custom->toPlainText();
         f.subject = _subject->text();

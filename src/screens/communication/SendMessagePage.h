@@ -49,6 +49,8 @@ public:
 
 private:
     void _buildForm(QVBoxLayout* form);
+    // The recipient type, class and section row, once.
+    void _buildRecipients();
     void _addRow(const QList<QWidget*>& fields, int threshold);
     void _insertAboveSend(QWidget* widget);
     // Builds the fields below the recipients (custom recipients to the variables) once.

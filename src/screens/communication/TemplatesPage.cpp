@@ -108,15 +108,29 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     connect(send, &QPushButton::clicked, this,
             [this] { this->screen().showSubpage(QStringLiteral("send")); });
     header()->setExtraActions({exportButton, importButton, addButton, send});
-
     auto* body = new QWidget(this);
-    auto* column = new QVBoxLayout(body);
-    _column = column;
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    _column = new QVBoxLayout(body);
+    _column->setContentsMargins(0, 0, 0, 0);
+    _column->setSpacing(14);
     _failure = new LoadFailureBanner(QStringLiteral("commTemplatesLoadFailure"),
                                      [this] { QCoro::connect(load(), this, [] {}); });
-    column->addWidget(_failure);
+    _column->addWidget(_failure);
+    setBody(body);
+    // Opened in a shown window, the body follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildBody();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildBody();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
+
+void TemplatesPage::_buildBody() {
+    QVBoxLayout* column = _column;
+    QWidget* body = column->parentWidget();
 
     // Built top-down: the card is in the page before it is filled.
     auto* filters = PageParts::whiteCard(QStringLiteral("commTemplatesFilters"));
@@ -211,21 +225,27 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     column->addWidget(_table, 1);
     // Below a table as high as its rows, the free height stays under it.
     column->addStretch(1);
-    setBody(body);
 }
 
 void TemplatesPage::setFillHeight(bool fill) {
+    _fill = fill;
+    if (!_table)
+        return;
     _table->setFillHeight(fill);
     _column->setStretch(_column->count() - 1, fill ? 0 : 1);
 }
 
 void TemplatesPage::setChannelFilter(const QString& type) {
     _type = type;
+    if (!_channels)
+        return;
     _channels->setValue(type);
     _filter();
 }
 
 void TemplatesPage::reload() {
+    if (!_table)
+        return;
     _show(store().communication().templates());
 }
 
@@ -265,7 +285,7 @@ QCoro::Task<void> TemplatesPage::load() {
         co_return;
     _failure->showView(view, QStringLiteral("the templates"),
                        QStringLiteral("The list is the one loaded earlier."));
-    _show(store().communication().templates());
+    reload();
 }
 
 namespace {

@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> importCsv(QString csv, bool update);
 
 private:
+    // The filters and the table, built at once or after the page's first frame.
+    void _buildBody();
     ImportFlow::Steps _importSteps();
     void _filter();
     // Shows `list` once its search keys are ready (at once for a short list).
@@ -66,4 +68,5 @@ private:
     QString _searchText;
     QString _type = QStringLiteral("All");
     std::vector<int> _rows;
+    bool _fill = false;
 };

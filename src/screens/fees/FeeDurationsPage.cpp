@@ -14,6 +14,7 @@
 #include "widgets/forms/FormParts.h"
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
 
@@ -99,6 +100,19 @@ std::shared_ptr<DurationFields> buildFields(const FeeDurationForm::Values& start
 FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage& spec)
     : FeesPage(screen, spec)
     , _rows([](const Json& r) -> QString { return durationName(r) + QChar(0x1f) + durationDescription(r); }) {
+    // Opened in a shown window, the table follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTable();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildTable();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
+
+void FeeDurationsPage::_buildTable() {
     std::vector<AppTableColumn> columns;
     columns.push_back(
         AppTableColumn(QStringLiteral("Duration Name"), 180)
@@ -136,7 +150,8 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
                                   {AppCellItem::edit([this, record] { showEditDialog(record); },
                                                      QStringLiteral("Edit Fee Duration"))});
                           }));
-    _table = new AppErpTable(QStringLiteral("Existing Fee Durations"), keepEveryColumn(std::move(columns)));
+    _table =
+        new AppErpTable(QStringLiteral("Existing Fee Durations"), keepEveryColumn(std::move(columns)), this);
     _table->setObjectName(QStringLiteral("feeDurationsTable"));
     _table->setSearchHint(QStringLiteral("Search fee duration..."));
     _table->bindSearch(&state().durationSearch, [this] { reload(); });
@@ -148,11 +163,15 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
 }
 
 void FeeDurationsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 void FeeDurationsPage::reload() {
     _rows.prepare(store().fees().feeDurations());
+    if (!_table)
+        return;
     _table->showFiltered(_rows.list(), _rows.rows(state().durationSearch), QStringLiteral(" Durations"));
 }
 

@@ -24,6 +24,10 @@ public:
     AppModalDialog* showEditDialog(const Json& record);
 
 private:
+    // The durations table, built at once or after the page's first frame.
+    void _buildTable();
+
     AppErpTable* _table = nullptr;
     RowFilter _rows;
+    bool _fill = false;
 };

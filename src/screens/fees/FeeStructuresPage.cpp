@@ -17,6 +17,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/RecordFormDialog.h"
 #include "widgets/forms/TypedDateField.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/table/AppErpTable.h"
 
 #include <QCheckBox>
@@ -117,6 +118,22 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     layout->addWidget(setupBanner());
+    _layout = layout;
+    // Opened in a shown window, the table follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTable();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildTable();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
+
+void FeeStructuresPage::_buildTable() {
+    QVBoxLayout* layout = _layout;
+    QWidget* body = layout->parentWidget();
     const auto rowOf = [this](const Json& r) { return FeeStructureRow::read(r, _resolver()); };
     const auto shown = [](const QString& text) { return text.isEmpty() ? FeeFields::missing() : text; };
     std::vector<AppTableColumn> columns;
@@ -198,7 +215,9 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
 }
 
 void FeeStructuresPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 void FeeStructuresPage::reload() {
@@ -208,6 +227,8 @@ void FeeStructuresPage::reload() {
                        s.fees().feeDurations()}))
         _searchWithNames();
     _rows.prepare(s.fees().feeStructures());
+    if (!_table)
+        return;
     std::vector<int> rows = _rows.rows(state().structureSearch);
     _table->showFiltered(_rows.list(), std::move(rows), QString());
 }

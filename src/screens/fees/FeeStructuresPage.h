@@ -10,6 +10,7 @@
 
 class AppErpTable;
 class AppModalDialog;
+class QVBoxLayout;
 
 // The class fee structures page: the recommended-setup banner and the structures table (searched by
 // fee type, code or class), with the configure, edit and delete dialogs. Class, fee type and
@@ -32,8 +33,12 @@ public:
 private:
     const FeeNameResolver& _resolver() const { return *_names.value(); }
     void _searchWithNames();
+    // The table, built at once or after the page's first frame.
+    void _buildTable();
 
     AppErpTable* _table = nullptr;
+    QVBoxLayout* _layout = nullptr;
+    bool _fill = false;
     // Names by id from the classes, sections, fee types and durations, made again when one changes.
     PreparedValue<FeeNameResolver> _names;
     std::shared_ptr<const FeeNameResolver> _keyNames; // the names the search keys were made with

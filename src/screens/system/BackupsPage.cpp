@@ -38,14 +38,31 @@ BackupsPage::BackupsPage(SystemScreen& screen)
     header()->setOnAction([this] { AppToast::show(this, generateText, AppToast::Kind::Info); },
                           QStringLiteral("Generate Backup"), QStringLiteral("cloud_download"));
 
+    // Built top-down: the body is in the page before it is filled.
     auto* body = new QWidget();
+    setBody(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(PageParts::wrappedLabel(
         QStringLiteral("Sample archives: this version does not read, make or remove backups on the server."),
         12, QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
+    _column = column;
+    // Opened in a shown window, the table follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTable();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildTable();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
 
+void BackupsPage::_buildTable() {
+    QVBoxLayout* column = _column;
+    QWidget* body = column->parentWidget();
     std::vector<AppTableColumn> c;
     c.push_back(AppTableColumn(QStringLiteral("Backup Archive Filename"), 280)
                     .withCell([](const Json& r, const AppTableRowInfo&) {
@@ -88,20 +105,23 @@ BackupsPage::BackupsPage(SystemScreen& screen)
                          [this] { AppToast::show(this, deleteText, AppToast::Kind::Info); },
                          QStringLiteral("delete"))});
             }));
-    _table = new AppErpTable(QStringLiteral("Available Backup Archives"), std::move(c));
+    _table = new AppErpTable(QStringLiteral("Available Backup Archives"), std::move(c), body);
     _table->setObjectName(QStringLiteral("systemBackupsTable"));
     _table->setSearchHint(QStringLiteral("Search backup filenames..."));
     _table->bindSearch(&state().backupSearch, [this] { reload(); });
     column->addWidget(_table, 1);
     column->addStretch(0); // the room a table of natural height leaves
-    setBody(body);
 }
 
 void BackupsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 void BackupsPage::reload() {
     _filter.prepare(samples());
+    if (!_table)
+        return;
     _table->showFiltered(_filter.list(), _filter.rows(state().backupSearch), QStringLiteral(" Archives"));
 }

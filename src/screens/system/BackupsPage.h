@@ -5,6 +5,7 @@
 #include "widgets/frame/ModulePage.h"
 
 class AppErpTable;
+class QVBoxLayout;
 class SystemScreen;
 
 // The data backups page: the built-in sample archives (marked as samples) in a table searched by
@@ -27,6 +28,11 @@ public:
     static const QString deleteText;
 
 private:
+    // The archives table, built at once or after the page's first frame.
+    void _buildTable();
+
     AppErpTable* _table = nullptr;
+    QVBoxLayout* _column = nullptr;
     RowFilter _filter;
+    bool _fill = false;
 };

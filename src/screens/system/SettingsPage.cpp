@@ -62,8 +62,10 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     header()->setOnAction([this] { _saveClicked(); }, QStringLiteral("Save Changes"),
                           QStringLiteral("check_circle"));
 
+    // Built top-down: each part is in the page before it is filled.
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("systemSettingsTab"));
+    setBody(body);
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
@@ -78,6 +80,7 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     outer->addWidget(row, 1);
 
     _navCard = PageParts::whiteCard(QStringLiteral("systemSettingsNavCard"));
+    _rowLayout->addWidget(_navCard, 0, Qt::AlignTop); // as tall as its links, beside a taller pane
     _navCardLayout = new QVBoxLayout(_navCard);
     _navCardLayout->setContentsMargins(10, 10, 10, 10);
     _navCardLayout->setSpacing(6);
@@ -92,6 +95,7 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     connect(_save, &QPushButton::clicked, this, [this] { _saveClicked(); });
 
     _panes = new PageScrollBody(QStringLiteral("systemSettingsPanes"));
+    _rowLayout->addWidget(_panes, 1);
     QVBoxLayout* column = _panes->column();
     column->setSpacing(16);
     column->addWidget(_chips);
@@ -110,12 +114,9 @@ SettingsPage::SettingsPage(SystemScreen& screen)
     column->addStretch(1);
     _paneWidgets = QList<QWidget*>(paneTitles().size(), nullptr);
 
-    _rowLayout->addWidget(_navCard, 0, Qt::AlignTop); // as tall as its links, beside a taller pane
-    _rowLayout->addWidget(_panes, 1);
     auto* sw = new WidthSwitch(row, _rowLayout, wideFrom);
     connect(sw, &WidthSwitch::arranged, this, [this](bool wide) { _arrange(wide); });
     _arrange(true);
-    setBody(body);
     // The pane shown first is built one frame after the page's first, then filled.
     PageParts::afterNextFrame(this, [this] {
         _firstFrameShown = true;

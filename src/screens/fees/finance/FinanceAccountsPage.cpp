@@ -15,6 +15,7 @@
 #include "widgets/forms/JsonComboBox.h"
 #include "widgets/forms/MoneyField.h"
 #include "widgets/forms/RecordFormDialog.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
@@ -36,6 +37,19 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
     addBreadcrumb(this, QStringLiteral("Bank Accounts"),
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
     restyleButton(this, QStringLiteral("feesButton_AddBankAccount"), QStringLiteral("add"), Tone::Indigo);
+    // Opened in a shown window, the table follows the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTable();
+        return;
+    }
+    PageParts::afterNextFrame(this, [this] {
+        _buildTable();
+        setFillHeight(_fill);
+        reloadWhenShown();
+    });
+}
+
+void FinanceAccountsPage::_buildTable() {
     const auto cell = [](auto field) {
         return [field](const Json& r, const AppTableRowInfo&) {
             return field(BankAccountRow::forAccountsPage(r));
@@ -99,10 +113,14 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
 }
 
 void FinanceAccountsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 void FinanceAccountsPage::reload() {
+    if (!_table)
+        return;
     const JsonPtr list = store().finance().financeAccounts();
     _table->setRows(list);
     _table->setCountLabel(QString::number(list && list->is_array() ? list->size() : 0) +

@@ -27,5 +27,9 @@ public:
 private:
     AppModalDialog* _openForm(const Json& record);
 
+    // The accounts table, built at once or after the page's first frame.
+    void _buildTable();
+
     AppErpTable* _table = nullptr;
+    bool _fill = false;
 };

@@ -16,6 +16,7 @@
 #include "widgets/frame/PageScrollBody.h"
 #include "widgets/page/AppPageHeader.h"
 #include "widgets/page/CardRow.h"
+#include "widgets/page/PageParts.h"
 #include "widgets/page/StatusPill.h"
 #include "widgets/shell/AppToast.h"
 #include "widgets/table/AppErpTable.h"
@@ -56,14 +57,26 @@ FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages
                             _body->column()->parentWidget());
     _body->column()->addWidget(row);
     _body->column()->addStretch(1);
+    for (Kind& kind : _kinds)
+        kind.listed.setOnReady([this, &kind] { _showKind(kind); });
+    // Opened in a shown window, the tables follow the page's first frame.
+    if (!window()->isVisible()) {
+        _buildTables(row);
+        return;
+    }
+    PageParts::afterNextFrame(this, [this, row] {
+        _buildTables(row);
+        reloadWhenShown();
+    });
+}
+
+void FinanceCategoriesPage::_buildTables(CardRow* row) {
     _income = _buildTable(kIncome, row);
     _expense = _buildTable(kExpense, row);
     row->addCard(_income);
     row->addCard(_expense);
-    for (Kind& kind : _kinds) {
+    for (Kind& kind : _kinds)
         kind.table = kind.expense ? _expense : _income;
-        kind.listed.setOnReady([this, &kind] { _showKind(kind); });
-    }
 }
 
 AppErpTable* FinanceCategoriesPage::table(const QString& type) const {
@@ -131,8 +144,8 @@ FinanceCategoriesPage::Kind::Kind(bool isExpense)
              PreparedPolicy::swapWhenReady) {}
 
 void FinanceCategoriesPage::_showKind(Kind& kind) {
-    // The list shown already (or none made yet): nothing to change.
-    if (kind.shown == kind.listed.list())
+    // No table yet, or the list shown already (or none made yet): nothing to change.
+    if (!kind.table || kind.shown == kind.listed.list())
         return;
     replaceTree(kind.shown, kind.listed.list());
     std::vector<int> rows;

@@ -6,6 +6,7 @@
 
 class AppErpTable;
 class AppModalDialog;
+class CardRow;
 class PageScrollBody;
 
 // The income and expense categories: two cards of the same build (side by side from a width of
@@ -39,6 +40,8 @@ private:
 
     AppErpTable* _buildTable(const QString& type, QWidget* parent);
     void _showKind(Kind& kind);
+    // The income and expense tables, in `row`: at once or after the page's first frame.
+    void _buildTables(CardRow* row);
     AppModalDialog* _openForm(const QString& type, const Json& record);
 
     PageScrollBody* _body = nullptr;

@@ -42,8 +42,10 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
         "Comprehensive institutional cash flow, fee collections, payroll, and profit & loss analysis."));
     addBreadcrumb(this, QStringLiteral("Finance & Accounts Dashboard"), {});
     _styleHeaderButtons();
+    // Built top-down: each part is in the page before it is filled.
     _body = new PageScrollBody(QStringLiteral("financeDashboardBody"));
-    _body->column()->addWidget(_buildFilterBar());
+    setBody(_body);
+    _buildFilterBar();
     _failure = new LoadFailureBanner(QStringLiteral("financeLoadFailure"), [this] {
         const FinancePeriod::Request r = FinancePeriod::current(state());
         _fetch(r.preset, r.dateFrom, r.dateTo);
@@ -52,7 +54,6 @@ FinanceDashboardPage::FinanceDashboardPage(FeesScreen& screen, const FeesPages::
     _body->column()->addWidget(_failure);
     _failureGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     _body->column()->addItem(_failureGap);
-    setBody(_body);
 }
 
 void FinanceDashboardPage::_styleHeaderButtons() {
@@ -66,8 +67,9 @@ void FinanceDashboardPage::_styleHeaderButtons() {
     restyleButton(this, QStringLiteral("feesButton_History"), QStringLiteral("history"), Tone::Neutral, true);
 }
 
-QWidget* FinanceDashboardPage::_buildFilterBar() {
+void FinanceDashboardPage::_buildFilterBar() {
     QFrame* bar = PageParts::whiteCard(QStringLiteral("financeFilterBar"));
+    _body->column()->addWidget(bar);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(10);
@@ -128,7 +130,6 @@ QWidget* FinanceDashboardPage::_buildFilterBar() {
     _periodPreset = StatusPill::label({}, Tone::Indigo, QStringLiteral("financeActivePreset"));
     periodFlow->addWidget(_periodPreset);
     column->addWidget(period);
-    return bar;
 }
 
 QPushButton* FinanceDashboardPage::presetChip(const QString& preset) const {
@@ -172,7 +173,8 @@ void FinanceDashboardPage::_showSections() {
     };
     // The first time, the sections below the trend follow one frame later.
     const bool first = _sections == nullptr;
-    QWidget* sections = FinanceDashboardSections::build(*view, open, !first);
+    // Placed before it is filled.
+    auto* sections = new QWidget();
     _lowerPending = first;
     if (_sections) {
         _body->column()->replaceWidget(_sections, sections);
@@ -181,9 +183,11 @@ void FinanceDashboardPage::_showSections() {
     } else {
         _body->column()->addWidget(sections);
         _body->column()->addStretch(1);
-        _addLowerAfterFrame(0, open);
     }
     _sections = sections;
+    FinanceDashboardSections::build(sections, *view, open, !first);
+    if (first)
+        _addLowerAfterFrame(0, open);
 }
 
 void FinanceDashboardPage::_addLowerAfterFrame(int part, const FinanceDashboardSections::Open& open) {

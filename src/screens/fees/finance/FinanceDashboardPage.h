@@ -45,7 +45,8 @@ public:
     QString activePeriodText() const;
 
 private:
-    QWidget* _buildFilterBar();
+    // The period filter bar, added to the body before it is filled.
+    void _buildFilterBar();
     void _fetch(const QString& preset, const QString& from, const QString& to);
     void _styleHeaderButtons();
     // Builds the sections from the store's view, again only when it is another.

@@ -25,8 +25,8 @@ namespace FinanceDashboardSections {
 
 namespace {
 
-QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
-    QFrame* frame = PageParts::whiteCard(QStringLiteral("financeFigureCard%1").arg(index));
+// Fills `frame`, a white card already in its row.
+void fillFigureCard(QFrame* frame, const FinanceDashboard::Card& c, int index) {
     const QColor accent = StatusPill::color(c.tone);
     frame->setStyleSheet(frame->styleSheet() +
                          QStringLiteral(" QFrame#%1 { border-left: 4px solid %2; }")
@@ -63,7 +63,6 @@ QFrame* figureCard(const FinanceDashboard::Card& c, int index) {
                 PageParts::plainLabel(detail.value, 12, QFont::DemiBold, QStringLiteral("text"), name));
         column->addLayout(row);
     }
-    return frame;
 }
 
 // Title block of a card: icon, title (cut when too long), and an optional subtitle that wraps.
@@ -75,10 +74,11 @@ QHBoxLayout* cardHead(const QString& icon, Tone tone, const QString& title, cons
     return head;
 }
 
-QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, const QString& amountToken,
-                   const QString& name) {
+void addLegendRow(QVBoxLayout* rows, const FinanceDashboard::LegendRow& row, const QColor& color,
+                  const QString& amountToken, const QString& name) {
     auto* w = new QWidget();
     w->setObjectName(name);
+    rows->addWidget(w);
     auto* line = new QHBoxLayout(w);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
@@ -94,14 +94,34 @@ QWidget* legendRow(const FinanceDashboard::LegendRow& row, const QColor& color, 
                                           name + QStringLiteral("Percent")));
     line->addWidget(
         PageParts::plainLabel(row.amount, 12, QFont::Bold, amountToken, name + QStringLiteral("Amount")));
-    return w;
 }
 
-QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
-    const QString prefix =
-        d.income ? QStringLiteral("financeIncomeDistribution") : QStringLiteral("financeExpenseDistribution");
+QString distributionName(bool income) {
+    return income ? QStringLiteral("financeIncomeDistribution")
+                  : QStringLiteral("financeExpenseDistribution");
+}
+
+// An empty distribution card, added to `row`.
+QFrame* placeDistributionCard(CardRow* row, bool income) {
+    QFrame* frame = PageParts::whiteCard(distributionName(income));
+    row->addCard(frame);
+    return frame;
+}
+
+void fillDistributionCard(QFrame* frame, const FinanceDashboard::Distribution& d);
+
+// The distributions row in `into`: the income card filled, the expense card placed empty (returned).
+QFrame* placeDistributions(QVBoxLayout* into, const Json& view) {
+    auto* row = new CardRow(QStringLiteral("financeDistributions"), 16, CardRow::desktopWindow());
+    into->addWidget(row);
+    fillDistributionCard(placeDistributionCard(row, true), FinanceDashboard::distribution(view, true));
+    return placeDistributionCard(row, false);
+}
+
+// Fills a card placeDistributionCard made.
+void fillDistributionCard(QFrame* frame, const FinanceDashboard::Distribution& d) {
+    const QString prefix = distributionName(d.income);
     const Tone tone = d.income ? Tone::Green : Tone::Red;
-    QFrame* frame = PageParts::whiteCard(prefix);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(10);
@@ -118,10 +138,11 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
         none->setAlignment(Qt::AlignCenter);
         none->setMinimumHeight(80);
         column->addWidget(none);
-        return frame;
+        return;
     }
     const std::vector<QColor>& colors = palette(d.income);
     auto* body = new CardRow(prefix + QStringLiteral("Body"), 16, CardRow::ownWidthAtLeast(340));
+    column->addWidget(body);
     auto* chartBox = new QWidget();
     auto* chartLine = new QHBoxLayout(chartBox);
     chartLine->setContentsMargins(0, 0, 0, 0);
@@ -132,16 +153,14 @@ QFrame* distributionCard(const FinanceDashboard::Distribution& d) {
     chartLine->addStretch(1);
     body->addCard(chartBox, 0);
     auto* legend = new QWidget();
+    body->addCard(legend, 1);
     auto* rows = new QVBoxLayout(legend);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(6);
     int i = 0;
-    for (const FinanceDashboard::LegendRow& row : d.rows)
-        rows->addWidget(legendRow(row, colors[static_cast<std::size_t>(row.colorIndex) % colors.size()],
-                                  StatusPill::token(tone), prefix + QStringLiteral("Row%1").arg(i++)));
-    body->addCard(legend, 1);
-    column->addWidget(body);
-    return frame;
+    for (const FinanceDashboard::LegendRow& line : d.rows)
+        addLegendRow(rows, line, colors[static_cast<std::size_t>(line.colorIndex) % colors.size()],
+                     StatusPill::token(tone), prefix + QStringLiteral("Row%1").arg(i++));
 }
 
 // A card around a table, with a footer line under it.
@@ -172,19 +191,23 @@ AppCellItem toned(const QString& text, Tone tone) {
 
 } // namespace
 
-QWidget* figureCards(const Json& view) {
+void figureCards(QVBoxLayout* into, const Json& view) {
     auto* row = new CardRow(QStringLiteral("financeFigureCards"), 16, CardRow::desktopWindow());
+    into->addWidget(row);
     // A figure cut to "₹3…" tells nothing: where four cards in a row would cut theirs, they stack.
     row->setKeepCardsWhole(true);
     int i = 0;
-    for (const FinanceDashboard::Card& c : FinanceDashboard::cards(view))
-        row->addCard(figureCard(c, i++));
-    return row;
+    for (const FinanceDashboard::Card& c : FinanceDashboard::cards(view)) {
+        QFrame* frame = PageParts::whiteCard(QStringLiteral("financeFigureCard%1").arg(i));
+        row->addCard(frame);
+        fillFigureCard(frame, c, i++);
+    }
 }
 
-QWidget* trendCard(const Json& view) {
+void trendCard(QVBoxLayout* into, const Json& view) {
     const FinanceDashboard::Trend trend = FinanceDashboard::trend(view);
     QFrame* frame = PageParts::whiteCard(QStringLiteral("financeTrendCard"));
+    into->addWidget(frame);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 16);
     column->setSpacing(8);
@@ -211,7 +234,7 @@ QWidget* trendCard(const Json& view) {
         none->setAlignment(Qt::AlignCenter);
         none->setFixedHeight(FinanceTrendChart::chartHeight);
         column->addWidget(none);
-        return frame;
+        return;
     }
     auto* scroll = new QScrollArea();
     scroll->setObjectName(QStringLiteral("financeTrendScroll"));
@@ -227,14 +250,10 @@ QWidget* trendCard(const Json& view) {
     scroll->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll->setFixedHeight(FinanceTrendChart::chartHeight + 14);
     column->addWidget(scroll);
-    return frame;
 }
 
-QWidget* distributions(const Json& view) {
-    auto* row = new CardRow(QStringLiteral("financeDistributions"), 16, CardRow::desktopWindow());
-    row->addCard(distributionCard(FinanceDashboard::distribution(view, true)));
-    row->addCard(distributionCard(FinanceDashboard::distribution(view, false)));
-    return row;
+void distributions(QVBoxLayout* into, const Json& view) {
+    fillDistributionCard(placeDistributions(into, view), FinanceDashboard::distribution(view, false));
 }
 
 QWidget* accountsAndTransactions(const Json& view, const Open& open) {
@@ -350,18 +369,16 @@ QWidget* launchpad(const Open& open) {
     return row;
 }
 
-QWidget* build(const Json& view, const Open& open, bool withLower) {
-    auto* w = new QWidget();
-    w->setObjectName(QStringLiteral("financeDashboardSections"));
-    auto* column = new QVBoxLayout(w);
+void build(QWidget* sections, const Json& view, const Open& open, bool withLower) {
+    sections->setObjectName(QStringLiteral("financeDashboardSections"));
+    auto* column = new QVBoxLayout(sections);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(figureCards(view));
+    figureCards(column, view);
     column->addSpacing(20);
-    column->addWidget(trendCard(view));
+    trendCard(column, view);
     if (withLower)
-        addLower(w, view, open);
-    return w;
+        addLower(sections, view, open);
 }
 
 void addLower(QWidget* sections, const Json& view, const Open& open) {
@@ -371,10 +388,16 @@ void addLower(QWidget* sections, const Json& view, const Open& open) {
 
 void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part) {
     auto* column = static_cast<QVBoxLayout*>(sections->layout());
+    if (part == 1) {
+        // The expense card is in its row already: its content comes a part after the income card's.
+        fillDistributionCard(sections->findChild<QFrame*>(distributionName(false)),
+                             FinanceDashboard::distribution(view, false));
+        return;
+    }
     column->addSpacing(20);
     if (part == 0) {
-        column->addWidget(distributions(view));
-    } else if (part == 1) {
+        placeDistributions(column, view);
+    } else if (part == 2) {
         column->addWidget(accountsAndTransactions(view, open));
     } else {
         column->addWidget(launchpad(open));

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QVBoxLayout;
 class QWidget;
 
 // The sections of the finance dashboard below its period filter, each built from one dashboard
@@ -16,19 +17,23 @@ namespace FinanceDashboardSections {
 
 using Open = std::function<void(const QString& subpage)>;
 
-QWidget* figureCards(const Json& view);
-QWidget* trendCard(const Json& view);
-QWidget* distributions(const Json& view);
+// Each of these three adds its section to `into` (a column already in the page) before filling it,
+// so that every widget in it is styled once.
+void figureCards(QVBoxLayout* into, const Json& view);
+void trendCard(QVBoxLayout* into, const Json& view);
+void distributions(QVBoxLayout* into, const Json& view);
 QWidget* accountsAndTransactions(const Json& view, const Open& open);
 QWidget* launchpad(const Open& open);
 
-// All of them, in order, with the page's gaps between them; without the lower ones (distributions,
-// accounts and transactions, launchpad) unless `withLower`, which addLower adds to what build made.
-QWidget* build(const Json& view, const Open& open, bool withLower = true);
+// All of them, in order, with the page's gaps between them, in `sections` (an empty widget already
+// in the page); without the lower ones (distributions, accounts and transactions, launchpad) unless
+// `withLower`, which addLower adds to what build made.
+void build(QWidget* sections, const Json& view, const Open& open, bool withLower = true);
 void addLower(QWidget* sections, const Json& view, const Open& open);
 // The lower sections one at a time (`part` from 0 to lowerParts - 1, in order), for a page that
-// spreads them over several frames.
-inline constexpr int lowerParts = 3;
+// spreads them over several frames: the distributions (the expense card filled by the part after),
+// the accounts and transactions, the launchpad.
+inline constexpr int lowerParts = 4;
 void addLowerPart(QWidget* sections, const Json& view, const Open& open, int part);
 
 } // namespace FinanceDashboardSections
