@@ -117,14 +117,9 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     _column->addWidget(_failure);
     setBody(body);
     // Opened in a shown window, the body follows the page's first frame.
-    if (!window()->isVisible()) {
-        _buildBody();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this] {
+    buildAfterFirstFrame([this] {
         _buildBody();
         setFillHeight(_fill);
-        reloadWhenShown();
     });
 }
 

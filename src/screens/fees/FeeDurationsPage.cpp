@@ -101,14 +101,9 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
     : FeesPage(screen, spec)
     , _rows([](const Json& r) -> QString { return durationName(r) + QChar(0x1f) + durationDescription(r); }) {
     // Opened in a shown window, the table follows the page's first frame.
-    if (!window()->isVisible()) {
-        _buildTable();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this] {
+    buildAfterFirstFrame([this] {
         _buildTable();
         setFillHeight(_fill);
-        reloadWhenShown();
     });
 }
 

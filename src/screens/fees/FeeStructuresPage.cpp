@@ -120,14 +120,9 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     layout->addWidget(setupBanner());
     _layout = layout;
     // Opened in a shown window, the table follows the page's first frame.
-    if (!window()->isVisible()) {
-        _buildTable();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this] {
+    buildAfterFirstFrame([this] {
         _buildTable();
         setFillHeight(_fill);
-        reloadWhenShown();
     });
 }
 

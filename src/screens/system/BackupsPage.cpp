@@ -49,14 +49,9 @@ BackupsPage::BackupsPage(SystemScreen& screen)
         12, QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
     _column = column;
     // Opened in a shown window, the table follows the page's first frame.
-    if (!window()->isVisible()) {
-        _buildTable();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this] {
+    buildAfterFirstFrame([this] {
         _buildTable();
         setFillHeight(_fill);
-        reloadWhenShown();
     });
 }
 

@@ -38,14 +38,9 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
     restyleButton(this, QStringLiteral("feesButton_AddBankAccount"), QStringLiteral("add"), Tone::Indigo);
     // Opened in a shown window, the table follows the page's first frame.
-    if (!window()->isVisible()) {
-        _buildTable();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this] {
+    buildAfterFirstFrame([this] {
         _buildTable();
         setFillHeight(_fill);
-        reloadWhenShown();
     });
 }
 

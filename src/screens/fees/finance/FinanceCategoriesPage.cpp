@@ -60,14 +60,7 @@ FinanceCategoriesPage::FinanceCategoriesPage(FeesScreen& screen, const FeesPages
     for (Kind& kind : _kinds)
         kind.listed.setOnReady([this, &kind] { _showKind(kind); });
     // Opened in a shown window, the tables follow the page's first frame.
-    if (!window()->isVisible()) {
-        _buildTables(row);
-        return;
-    }
-    PageParts::afterNextFrame(this, [this, row] {
-        _buildTables(row);
-        reloadWhenShown();
-    });
+    buildAfterFirstFrame([this, row] { _buildTables(row); });
 }
 
 void FinanceCategoriesPage::_buildTables(CardRow* row) {
