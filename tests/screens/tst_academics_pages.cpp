@@ -155,8 +155,7 @@ private Q_SLOTS:
         QVERIFY(f.screen->pill("sections")->isChecked());
         QCOMPARE(f.screen->state().sectionClassFilter, Json(7));
         AppErpTable* table = page<SectionsPage>()->table();
-        // The rows follow the page's first frame.
-        QTRY_COMPARE(table->rowCount(), 2);
+        QCOMPARE(table->rowCount(), 2);
         QCOMPARE(page<SectionsPage>()->classFilter()->bannerText(),
                  QStringLiteral("Showing sections for Class VII (2 found)"));
         QVERIFY(itemIndex(table, 1, 4, "Cannot delete: Section has 3 assigned student(s).") >= 0);
@@ -341,17 +340,16 @@ private Q_SLOTS:
         chooseSecondClassThenAll(table, 1, 2);
     }
 
-    // Subjects come after the page's first frame (a whole school's made off the UI thread) and
-    // filter by class as a small school's do; with none the first frame says so.
-    void subjectsFollowTheFirstFrame_data() {
+    // More subjects than a window shows come after the page's first frame (a whole school's made
+    // off the UI thread) and filter by class as a small school's do; a few are in the first frame.
+    void subjectsBeyondAWindowFollowTheFirstFrame_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("inFirstFrame");
-        QTest::newRow("none") << 0 << true;
-        QTest::newRow("a window's") << 40 << false;
+        QTest::newRow("a window's") << 40 << true;
         QTest::newRow("more than a window shows") << 150 << false;
         QTest::newRow("a whole school") << 5000 << false;
     }
-    void subjectsFollowTheFirstFrame() {
+    void subjectsBeyondAWindowFollowTheFirstFrame() {
         QFETCH(int, count);
         QFETCH(bool, inFirstFrame);
         f.seed("classes", classes());

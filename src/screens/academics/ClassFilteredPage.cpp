@@ -96,9 +96,9 @@ void ClassFilteredPage::reload() {
     _names.update({store().academics().classes(), store().staff().staff()});
     const JsonPtr list = _setup.list(store());
     _rows.prepare(list);
-    // The rows (their first paint costs more than the rest of the page) and the class banner follow
-    // the page's first frame; the table says nothing until then.
-    if (fillAfterFirstFrame(list ? list->size() : 0, _table, 1))
+    // More rows than a window shows, and the class banner, follow the page's first frame; the table
+    // says nothing until then.
+    if (fillAfterFirstFrame(list ? list->size() : 0, _table, rowsAfterFrameFrom))
         return;
     const Json filter = classFilterValue();
     std::vector<int> rows = _rows.rows(state().*_setup.search, filter);
