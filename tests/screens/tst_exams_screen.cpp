@@ -386,49 +386,25 @@ private Q_SLOTS:
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
-    // A page built before it is shown paints its top first: its lower parts (the timetable's class
-    // choices and grid, the results' cards and table) are made after that frame, the page saying it
-    // is loading meanwhile; then they stand filled as before.
-    void lowerPartsFollowTheFirstFrame_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("part");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("loading");
-        QTest::newRow("timetable") << "schedule"
-                                   << "scheduleClass_10"
-                                   << "scheduleMessage"
-                                   << "Loading examination timetable & max marks...";
-        QTest::newRow("results") << "results"
-                                 << "resultsTable"
-                                 << "resultsMessage"
-                                 << "Loading results & performance analytics...";
-    }
-    void lowerPartsFollowTheFirstFrame() {
-        QFETCH(QString, key);
-        QFETCH(QString, part);
-        QFETCH(QString, message);
-        QFETCH(QString, loading);
+    // The results page built before it is shown paints its filters first: its cards and table are
+    // made after that frame, the page saying it is loading meanwhile; then they stand filled.
+    void resultsLowerPartsFollowTheFirstFrame() {
         f.seedSchool();
-        f.answer(QStringLiteral("/exams/5/schedule"),
-                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
-                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
         f.answer(QStringLiteral("/exams/results"),
                  Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"percentage":70}]})"));
-        f.screen = new ExamsScreen(f.signedIn.context(), key, f.newWindow());
-        SubPage* page = f.screen->currentPage();
+        f.screen = new ExamsScreen(f.signedIn.context(), QStringLiteral("results"), f.newWindow());
+        auto* page = f.page<ExamResultsPage>();
         QVERIFY(page);
-        QVERIFY(!page->findChild<QWidget*>(part));
-        QCOMPARE(page->findChild<QLabel*>(message)->text(), loading);
+        QVERIFY(!page->table());
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("resultsCards")));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("resultsMessage"))->text(),
+                 QStringLiteral("Loading results & performance analytics..."));
         QVERIFY(f.showInWindow(f.screen, 1280, 860));
-        QTRY_VERIFY(page->findChild<QWidget*>(part) && page->findChild<QWidget*>(part)->isVisible());
-        QVERIFY(page->findChild<QLabel*>(message)->isHidden());
-        if (auto* schedule = qobject_cast<ExamSchedulePage*>(page)) {
-            QVERIFY(schedule->cell(QStringLiteral("7"), QStringLiteral("full")).isValid());
-            QVERIFY(qobject_cast<QPushButton*>(page->findChild<QWidget*>(part))->isChecked());
-        } else {
-            QCOMPARE(f.page<ExamResultsPage>()->table()->rowCount(), 1);
-            QVERIFY(f.find<QWidget>(QStringLiteral("resultsCards"))->isVisible());
-        }
+        QTRY_VERIFY(page->table() && page->table()->isVisible());
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("resultsMessage"))->isHidden());
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsCards"))->isVisible());
+        QCOMPARE(page->findChildren<AppErpTable*>(QStringLiteral("resultsTable")).size(), 1);
     }
 
     // A chosen exam that the list no longer holds (a sync removed it) is shown without a choice in

@@ -162,11 +162,6 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     column->addWidget(card);
     column->addStretch(1);
     setBody(body);
-    // The first frame shows the page's top; the class choices and the grid follow it.
-    PageParts::afterNextFrame(this, [this] {
-        _framed = true;
-        _render();
-    });
 }
 
 QModelIndex ExamSchedulePage::cell(const QString& subjectId, const QString& column) const {
@@ -349,14 +344,12 @@ void ExamSchedulePage::_render() {
     }
     // The same classes keep their pills (or drop-down); only the mark moves.
     _classIndex.update({classes});
-    if (_framed) {
-        _classBar->setRecords(_classIndex.value(), scheduleClassLabel);
-        _classBar->select(selectedId);
-    }
+    _classBar->setRecords(_classIndex.value(), scheduleClassLabel);
+    _classBar->select(selectedId);
 
     QString message;
     const Json& subjects = viewValue(s.data, "subjects");
-    const bool loading = (s.load.running && !s.data) || !_framed;
+    const bool loading = s.load.running && !s.data;
     const bool failed = !s.data && !_failure->isHidden();
     if (s.examId && !serverId(s.examId))
         message = unsavedIdText(s.examId, s.classId, false);

@@ -88,6 +88,4 @@ private:
     std::vector<const Json*> _subjects;
     QStringList _subjectIds;
     QHash<QString, int> _rowOf;
-    // Set once the page's first frame is painted: until then it shows its top alone.
-    bool _framed = false;
 };
