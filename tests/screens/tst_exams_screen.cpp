@@ -386,6 +386,27 @@ private Q_SLOTS:
         QVERIFY(changesSent(f.server()).isEmpty());
     }
 
+    // The results page built before it is shown paints its filters first: its cards and table are
+    // made after that frame, the page saying it is loading meanwhile; then they stand filled.
+    void resultsLowerPartsFollowTheFirstFrame() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/results"),
+                 Json::parse(R"({"results":[{"student":{"id":21,"name":"Asha"},"percentage":70}]})"));
+        f.screen = new ExamsScreen(f.signedIn.context(), QStringLiteral("results"), f.newWindow());
+        auto* page = f.page<ExamResultsPage>();
+        QVERIFY(page);
+        QVERIFY(!page->table());
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("resultsCards")));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("resultsMessage"))->text(),
+                 QStringLiteral("Loading results & performance analytics..."));
+        QVERIFY(f.showInWindow(f.screen, 1280, 860));
+        QTRY_VERIFY(page->table() && page->table()->isVisible());
+        QTRY_COMPARE(page->table()->rowCount(), 1);
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("resultsMessage"))->isHidden());
+        QVERIFY(f.find<QWidget>(QStringLiteral("resultsCards"))->isVisible());
+        QCOMPARE(page->findChildren<AppErpTable*>(QStringLiteral("resultsTable")).size(), 1);
+    }
+
     // A chosen exam that the list no longer holds (a sync removed it) is shown without a choice in
     // the switch; the page keeps working.
     void timetableExamNoLongerListed() {

@@ -444,8 +444,11 @@ private Q_SLOTS:
         auto* page = f.page<BulkIdCardsPage>();
         QVERIFY(!f.find<QPushButton>("idCardsPrintAll")->isVisible());
         QVERIFY(f.find<QLabel>("idCardsHint")->isVisible());
+        // The sheet of cards is made when a class first has cards, and once.
+        QVERIFY(!f.find<QWidget>("idCardsSheet"));
         f.choose("idCardsClass", "Class 5");
         QCOMPARE(page->cardStudents().size(), std::size_t(1));
+        QVERIFY(f.find<QWidget>("idCardsSheet")->isVisible());
         QCOMPARE(f.find<QLabel>("idCardsTitle")->text(), QStringLiteral("BULK STUDENT ID CARDS — CLASS 5"));
         QCOMPARE(f.find<QPushButton>("idCardsPrintAll")->text(), QStringLiteral("Print All (1 cards)"));
         f.choose("idCardsSection", "C");
@@ -455,6 +458,8 @@ private Q_SLOTS:
         QVERIFY(!f.find<QPushButton>("idCardsPrintAll")->isVisible());
         f.choose("idCardsClass", "Class 6");
         QCOMPARE(page->cardStudents().size(), std::size_t(1));
+        QCOMPARE(page->findChildren<QWidget*>("idCardsSheet").size(), 1);
+        QVERIFY(f.find<QWidget>("idCardsSheet")->isVisible());
 
         QTest::mouseClick(f.find<QPushButton>("idCardsPrintAll"), Qt::LeftButton);
         AppModalDialog* print = f.dialog("printIdCards");

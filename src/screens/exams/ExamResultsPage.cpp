@@ -159,6 +159,19 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->addWidget(_failure);
     column->addWidget(_message);
 
+    _column = column;
+    // The first frame shows the filters; the cards, figures and rows are built after it.
+    PageParts::afterNextFrame(this, [this] {
+        _buildLower();
+        _render();
+    });
+}
+
+void ExamResultsPage::_buildLower() {
+    if (_table)
+        return;
+    QVBoxLayout* column = _column;
+    QWidget* body = column->parentWidget();
     _noExams = PageParts::infoCard(
         column, QStringLiteral("resultsNoExams"), QStringLiteral("No Examinations Found"),
         QStringLiteral(
@@ -277,6 +290,7 @@ ExamResultsPage::ExamResultsPage(ExamsScreen& screen)
     column->addStretch(0);
     for (QWidget* part : {static_cast<QWidget*>(_noExams), static_cast<QWidget*>(_noResults)})
         part->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    _table->setFillHeight(_fill);
 }
 
 void ExamResultsPage::_openRoster() {
@@ -310,7 +324,9 @@ void ExamResultsPage::openMarksheet(const Json& row) {
 }
 
 void ExamResultsPage::setFillHeight(bool fill) {
-    _table->setFillHeight(fill);
+    _fill = fill;
+    if (_table)
+        _table->setFillHeight(fill);
 }
 
 JsonPtr ExamResultsPage::_exams() const {
@@ -480,7 +496,7 @@ void ExamResultsPage::_render() {
         message = QStringLiteral("Please select an Examination and Class above to view results.");
     else if (!serverId(r.examId) || !serverId(r.classId))
         message = unsavedIdText(r.examId, r.classId, true);
-    else if (r.load.running)
+    else if (r.load.running || !_table)
         message = QStringLiteral("Loading results & performance analytics...");
     else if (r.failed && !r.data)
         message = QStringLiteral("Results could not be loaded. Press refresh to try again.");
@@ -499,11 +515,13 @@ void ExamResultsPage::_render() {
     _publish->setText(r.publishing ? QStringLiteral("Updating...")
                                    : (isPublished ? QStringLiteral("Unpublish Results")
                                                   : QStringLiteral("Publish Results")));
+    _message->setText(message);
+    _message->setVisible(!message.isEmpty());
+    if (!_table)
+        return; // the parts below follow the first frame
     _computeNow->setEnabled(!r.calculating);
     _computeNow->setText(r.calculating ? QStringLiteral("Computing Results...")
                                        : QStringLiteral("Compute Results Now"));
-    _message->setText(message);
-    _message->setVisible(!message.isEmpty());
     _noExams->setVisible(exams.empty());
     _noResults->setVisible(noResults);
     const bool showRows = message.isEmpty() && !exams.empty() && !noResults;

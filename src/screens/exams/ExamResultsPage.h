@@ -15,6 +15,7 @@ class KpiCard;
 class LoadFailureBanner;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // Results and ranking of one examination for one class (and optionally one section): the summary
 // figures, the ranked roster the server computed, and the compute and publish actions. Loads are
@@ -30,6 +31,7 @@ public:
     void setFillHeight(bool fill) override;
 
     ExamsFilter* filter(int index) const { return _filters[index]; }
+    // The table, built after the page's first frame (none before it).
     AppErpTable* table() const { return _table; }
     QPushButton* computeButton() const { return _compute; }
     // A row's "Marksheet": the student's single mark sheet when the student and the examination
@@ -43,6 +45,8 @@ public:
 private:
     void _choose(int filter, const std::optional<QString>& value);
     void _render();
+    // Builds the cards, the figures and the table (once).
+    void _buildLower();
     void _openRoster();
     JsonPtr _exams() const;
     JsonPtr _classes() const;
@@ -79,4 +83,7 @@ private:
     std::shared_ptr<const ExamsRules::ChoiceEntries> _sectionsOf;
     std::shared_ptr<const ExamsRules::ChoiceEntries> _sectionsShown;
     bool _wasOnline = true;
+    // The page's column; what stands below its message is built after the first frame.
+    QVBoxLayout* _column = nullptr;
+    bool _fill = false;
 };

@@ -165,6 +165,12 @@ QWidget* BulkIdCardsPage::_buildSheet() {
                                   "for printing.")));
     _stack->addWidget(messageBox(QStringLiteral("idCardsNone"), QStringLiteral("info"), QString(),
                                  QStringLiteral("No active students found for the selected class/section.")));
+    return _stack;
+}
+
+void BulkIdCardsPage::_buildCards() {
+    if (_grid)
+        return;
     QFrame* sheet =
         card(QStringLiteral("idCardsSheet"), QStringLiteral("white"), QStringLiteral("slate200"), {});
     sheet->setMaximumWidth(920);
@@ -187,7 +193,6 @@ QWidget* BulkIdCardsPage::_buildSheet() {
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(sheet);
     _stack->addWidget(holder);
-    return _stack;
 }
 
 void BulkIdCardsPage::reload() {
@@ -235,6 +240,7 @@ void BulkIdCardsPage::reload() {
         _stack->setCurrentIndex(1);
         return;
     }
+    _buildCards();
     _sheetTitle->setText(StudentIdCard::sheetTitle(_classLabel, _sectionLabel));
     _grid->setCards(_students, _school(), Clock::now());
     _stack->setCurrentIndex(2);

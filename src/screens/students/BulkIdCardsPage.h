@@ -31,7 +31,10 @@ public:
 
 private:
     QWidget* _buildBar();
+    // The prompt and the no-students message; the sheet of cards is made when a class first has
+    // cards to show (_buildCards).
     QWidget* _buildSheet();
+    void _buildCards();
     // The school the cards are headed by, as the sign-in stored it.
     Json _school() const;
 
