@@ -83,37 +83,6 @@ void ChoiceRow::_build() {
     _pills.clear();
     _pillIds.clear();
     _dropDown = nullptr;
-    auto* content = new QWidget();
-    if (_records || int(_values.size()) > pillLimit) {
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        _dropDown = makeDropDown(_dropDownName, _labels, _values, this,
-                                 [this](const Json& value) { Q_EMIT chosen(value); });
-        row->addWidget(_dropDown);
-        row->addStretch(1);
-    } else {
-        QLayout* layout = nullptr;
-        if (_flow == Flow::wrap) {
-            layout = new FlowLayout(content);
-        } else {
-            auto* line = new QHBoxLayout(content);
-            line->setContentsMargins(0, 0, 0, 0);
-            line->setSpacing(6);
-            layout = line;
-        }
-        for (int i = 0; i < int(_values.size()); ++i) {
-            const Json& value = _values[std::size_t(i)];
-            QPushButton* pill = _makePill(i, _labels.at(i), value);
-            pill->setParent(content);
-            pill->setCheckable(true);
-            connect(pill, &QPushButton::clicked, this, [this, value] { Q_EMIT chosen(value); });
-            layout->addWidget(pill);
-            _pills.push_back(pill);
-            _pillIds.push_back(Record::id(value));
-        }
-        if (auto* line = qobject_cast<QHBoxLayout*>(layout))
-            line->addStretch(1);
-    }
     // A new content in place of the old: its pills go with it at once, and the pill whose click is
     // being handled stays until that is done.
     if (_content) {
@@ -122,8 +91,40 @@ void ChoiceRow::_build() {
         _content->setParent(nullptr);
         _content->deleteLater();
     }
+    // Built in place, so that each pill takes its style once.
+    auto* content = new QWidget(this);
     _content = content;
     layout()->addWidget(content);
+    if (_records || int(_values.size()) > pillLimit) {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        _dropDown = makeDropDown(_dropDownName, _labels, _values, this,
+                                 [this](const Json& value) { Q_EMIT chosen(value); });
+        row->addWidget(_dropDown);
+        row->addStretch(1);
+        return;
+    }
+    QLayout* layout = nullptr;
+    if (_flow == Flow::wrap) {
+        layout = new FlowLayout(content);
+    } else {
+        auto* line = new QHBoxLayout(content);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        layout = line;
+    }
+    for (int i = 0; i < int(_values.size()); ++i) {
+        const Json& value = _values[std::size_t(i)];
+        QPushButton* pill = _makePill(i, _labels.at(i), value);
+        pill->setParent(content);
+        pill->setCheckable(true);
+        connect(pill, &QPushButton::clicked, this, [this, value] { Q_EMIT chosen(value); });
+        layout->addWidget(pill);
+        _pills.push_back(pill);
+        _pillIds.push_back(Record::id(value));
+    }
+    if (auto* line = qobject_cast<QHBoxLayout*>(layout))
+        line->addStretch(1);
 }
 
 JsonComboBox* ChoiceRow::makeDropDown(const QString& name, const QStringList& labels,
