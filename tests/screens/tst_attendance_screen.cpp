@@ -891,6 +891,23 @@ private Q_SLOTS:
                  (QStringList{date.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("2026-03-02")}));
     }
 
+    // Opened on the report, the screen chooses the report's class at once and leaves the register
+    // behind it for after the first frame; both then have the first class and load.
+    void reportFirstLeavesTheRegisterForLater() {
+        QCoro::waitFor(f.store().fetchAcademics());
+        auto* screen = new AttendanceScreen(f.signedIn.context(), QStringLiteral("attendance_report"));
+        QVERIFY(!screen->findChild<DailyRegisterPanel*>());
+        auto* report = screen->findChild<ReportPanel*>();
+        QVERIFY(report);
+        QCOMPARE(report->classId(), Json(3));
+        QVERIFY(f.openWindow(screen, 1280));
+        DailyRegisterPanel* daily = nullptr;
+        QTRY_VERIFY((daily = screen->findChild<DailyRegisterPanel*>()) != nullptr);
+        QTRY_COMPARE(daily->classId(), Json(3));
+        QTRY_VERIFY(!f.server().requests("GET", "/students/attendance/report").isEmpty());
+        QTRY_VERIFY(!f.server().requests("GET", "/students/attendance").isEmpty());
+    }
+
     // The report's footer counts the students, not the grand-totals row; the range chip names the
     // range of the figures shown.
     void reportCountsStudentsOfTheRange() {

@@ -65,6 +65,19 @@ void AttendanceScreen::_selectDefaults() {
         return;
     _defaultsChosen = true;
     const Json sectionId = AttendanceParts::firstSectionOf(_context.data.academics().sections(), classId);
+    if (currentSubpage() == kReport) {
+        // The report shown chooses its class at once and loads after its first frame; the register
+        // behind it is built and loads in the turn after that.
+        reportPanel()->selectDefault(classId, sectionId);
+        PageParts::afterNextFrame(this, [this, classId, sectionId] {
+            reportPanel()->fetch();
+            PageParts::afterNextFrame(this, [this, classId, sectionId] {
+                dailyPanel()->selectDefault(classId, sectionId);
+                dailyPanel()->fetch();
+            });
+        });
+        return;
+    }
     dailyPanel()->selectDefault(classId, sectionId);
     dailyPanel()->fetch();
     // The report's page is built once the page shown has had its first frame, and loads in the
