@@ -424,6 +424,25 @@ private Q_SLOTS:
         QCOMPARE(exams->currentText(), QStringLiteral("Unit Test"));
     }
 
+    // Opened from another page of a shown screen, the timetable's class pills follow its first frame,
+    // the chosen one marked.
+    void timetableClassPillsFollowTheFirstFrame() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
+                                 "classes":[{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}],
+                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
+        QVERIFY(f.open(QStringLiteral("list")));
+        f.screen->setSubpage(QStringLiteral("schedule"));
+        auto* page = f.page<ExamSchedulePage>();
+        QVERIFY(page);
+        QVERIFY(!page->findChild<QPushButton*>(QStringLiteral("scheduleClass_10")));
+        QPushButton* chosen = nullptr;
+        QTRY_VERIFY((chosen = page->findChild<QPushButton*>(QStringLiteral("scheduleClass_10"))) != nullptr);
+        QTRY_VERIFY(chosen->isChecked());
+        QVERIFY(page->findChild<QPushButton*>(QStringLiteral("scheduleClass_11")));
+    }
+
     // The chosen class pill is filled indigo with white text; the save under the table saves too.
     void timetableClassPillAndBottomSave() {
         f.seedSchool();

@@ -162,6 +162,8 @@ ExamSchedulePage::ExamSchedulePage(ExamsScreen& screen)
     column->addWidget(card);
     column->addStretch(1);
     setBody(body);
+    // Opened in a shown window, the class pills follow the page's first frame.
+    buildAfterFirstFrame([this] { _classesShown = true; });
 }
 
 QModelIndex ExamSchedulePage::cell(const QString& subjectId, const QString& column) const {
@@ -343,9 +345,11 @@ void ExamSchedulePage::_render() {
         selectedName = scheduleClassLabel(shown);
     }
     // The same classes keep their pills (or drop-down); only the mark moves.
-    _classIndex.update({classes});
-    _classBar->setRecords(_classIndex.value(), scheduleClassLabel);
-    _classBar->select(selectedId);
+    if (_classesShown) {
+        _classIndex.update({classes});
+        _classBar->setRecords(_classIndex.value(), scheduleClassLabel);
+        _classBar->select(selectedId);
+    }
 
     QString message;
     const Json& subjects = viewValue(s.data, "subjects");

@@ -65,6 +65,7 @@ private:
     // The exam switch's index, made off the UI thread for a long list.
     PreparedValue<JsonComboBox::RecordIndex> _examIndex;
     ChoiceRow* _classBar = nullptr;
+    bool _classesShown = false;
     // The class row's index, made off the UI thread for a long list.
     PreparedValue<JsonComboBox::RecordIndex> _classIndex;
     // The classes made from a list naming some by id, and the lists they were made from.
