@@ -40,7 +40,7 @@ set(uiModules QtGui QtWidgets QtPrintSupport)
 set(uiFolders "^(widgets|theme|print)/")
 
 # The files that own threads, and what starts work on a thread.
-set(threadFiles "^(core/utils/(BackgroundPool|PreparedList|PreparedValue|ParallelSlices)\\.|core/json/(TreeRelease|JsonParse)\\.|core/network/NetworkThread\\.|core/storage/Box\\.|app/SchoolApp\\.cpp$)")
+set(threadFiles "^(core/utils/(BackgroundPool|PreparedList|PreparedValue|ParallelSlices)\\.|core/json/(TreeRelease|JsonParse)\\.|core/network/NetworkThread\\.|core/storage/Box\\.)")
 set(threadStarts "QtConcurrent::[A-Za-z]+|QThreadPool::globalInstance|std::j?thread|std::async|new QThread|QThread::create|[Pp]ool\\(\\)->(start|tryStart)")
 
 set(offences)
