@@ -126,6 +126,16 @@ class ExamsScreenTest final : public QObject {
 
     Fixture f;
 
+private:
+    // The school, and exam 5's timetable over two classes, the first chosen, with one subject.
+    void seedTimetableOfTwoClasses() {
+        f.seedSchool();
+        f.answer(QStringLiteral("/exams/5/schedule"),
+                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
+                                 "classes":[{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}],
+                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
+    }
+
 private Q_SLOTS:
     void init() { QVERIFY(f.setUp()); }
     void cleanup() { f.tearDown(); }
@@ -427,11 +437,7 @@ private Q_SLOTS:
     // Opened from another page of a shown screen, the timetable's class pills follow its first frame,
     // the chosen one marked.
     void timetableClassPillsFollowTheFirstFrame() {
-        f.seedSchool();
-        f.answer(QStringLiteral("/exams/5/schedule"),
-                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
-                                 "classes":[{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}],
-                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
+        seedTimetableOfTwoClasses();
         QVERIFY(f.open(QStringLiteral("list")));
         f.screen->setSubpage(QStringLiteral("schedule"));
         auto* page = f.page<ExamSchedulePage>();
@@ -445,11 +451,7 @@ private Q_SLOTS:
 
     // The chosen class pill is filled indigo with white text; the save under the table saves too.
     void timetableClassPillAndBottomSave() {
-        f.seedSchool();
-        f.answer(QStringLiteral("/exams/5/schedule"),
-                 Json::parse(R"({"selected_class":{"id":10,"class_name":"Class 5"},
-                                 "classes":[{"id":10,"class_name":"Class 5"},{"id":11,"class_name":"Class 6"}],
-                                 "subjects":[{"id":7,"subject_name":"Maths","format":"Theory"}]})"));
+        seedTimetableOfTwoClasses();
         QVERIFY(f.open(QStringLiteral("schedule")));
         auto* page = f.page<ExamSchedulePage>();
         QTRY_VERIFY(page->cell(QStringLiteral("7"), QStringLiteral("full")).isValid());
