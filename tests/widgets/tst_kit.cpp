@@ -141,8 +141,10 @@ public:
         buildAfterFirstFrame([this] { ++parts; });
     }
     void reload() override { ++reloads; }
+    void setFillHeight(bool fill) override { fillSeenByPart = parts > 0 && fill; }
     int parts = 0;
     int reloads = 0;
+    bool fillSeenByPart = false;
 };
 
 class KitScreen final : public PillModuleScreen {
@@ -375,7 +377,8 @@ private Q_SLOTS:
     }
 
     // In a window not shown yet a page's lower part is built with it; in a shown window it follows
-    // the page's first frame, and the page reloads then.
+    // the page's first frame, takes the fill height the screen asked meanwhile, and the page
+    // reloads then.
     void lowerPartFollowsTheFirstFrameInAShownWindow_data() {
         QTest::addColumn<bool>("windowShown");
         QTest::newRow("window not shown") << false;
@@ -391,11 +394,14 @@ private Q_SLOTS:
         }
         auto* page = new PartLaterPage(&window);
         QCOMPARE(page->parts, windowShown ? 0 : 1);
+        page->askFillHeight(true);
+        QCOMPARE(page->fillSeenByPart, !windowShown);
         page->show();
         if (!windowShown)
             window.show();
         QTRY_COMPARE(page->parts, 1);
         QTRY_COMPARE(page->reloads, windowShown ? 1 : 0);
+        QVERIFY(page->fillSeenByPart);
         QTest::qWait(20);
         QCOMPARE(page->parts, 1);
     }

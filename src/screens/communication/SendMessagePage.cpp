@@ -214,15 +214,9 @@ SendMessagePage::SendMessagePage(CommunicationScreen& screen)
     _updateSendButton();
     // The fields below the recipients come one frame after the page's first. Opened in a shown
     // window, the recipients come one frame after the page's first too, the fields below a frame later.
-    const auto complete = [this] { PageParts::afterNextFrame(this, [this] { _completeForm(); }); };
-    if (!window()->isVisible()) {
+    buildAfterFirstFrame([this] {
         _buildRecipients();
-        complete();
-        return;
-    }
-    PageParts::afterNextFrame(this, [this, complete] {
-        _buildRecipients();
-        complete();
+        PageParts::afterNextFrame(this, [this] { _completeForm(); });
     });
 }
 

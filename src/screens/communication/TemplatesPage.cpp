@@ -117,10 +117,7 @@ TemplatesPage::TemplatesPage(CommunicationScreen& screen)
     _column->addWidget(_failure);
     setBody(body);
     // Opened in a shown window, the body follows the page's first frame.
-    buildAfterFirstFrame([this] {
-        _buildBody();
-        setFillHeight(_fill);
-    });
+    buildAfterFirstFrame([this] { _buildBody(); });
 }
 
 void TemplatesPage::_buildBody() {
@@ -223,7 +220,6 @@ void TemplatesPage::_buildBody() {
 }
 
 void TemplatesPage::setFillHeight(bool fill) {
-    _fill = fill;
     if (!_table)
         return;
     _table->setFillHeight(fill);

@@ -68,5 +68,4 @@ private:
     QString _searchText;
     QString _type = QStringLiteral("All");
     std::vector<int> _rows;
-    bool _fill = false;
 };

@@ -101,10 +101,7 @@ FeeDurationsPage::FeeDurationsPage(FeesScreen& screen, const FeesPages::Subpage&
     : FeesPage(screen, spec)
     , _rows([](const Json& r) -> QString { return durationName(r) + QChar(0x1f) + durationDescription(r); }) {
     // Opened in a shown window, the table follows the page's first frame.
-    buildAfterFirstFrame([this] {
-        _buildTable();
-        setFillHeight(_fill);
-    });
+    buildAfterFirstFrame([this] { _buildTable(); });
 }
 
 void FeeDurationsPage::_buildTable() {
@@ -158,7 +155,6 @@ void FeeDurationsPage::_buildTable() {
 }
 
 void FeeDurationsPage::setFillHeight(bool fill) {
-    _fill = fill;
     if (_table)
         _table->setFillHeight(fill);
 }

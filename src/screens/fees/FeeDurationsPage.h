@@ -29,5 +29,4 @@ private:
 
     AppErpTable* _table = nullptr;
     RowFilter _rows;
-    bool _fill = false;
 };

@@ -120,10 +120,7 @@ FeeStructuresPage::FeeStructuresPage(FeesScreen& screen, const FeesPages::Subpag
     layout->addWidget(setupBanner());
     _layout = layout;
     // Opened in a shown window, the table follows the page's first frame.
-    buildAfterFirstFrame([this] {
-        _buildTable();
-        setFillHeight(_fill);
-    });
+    buildAfterFirstFrame([this] { _buildTable(); });
 }
 
 void FeeStructuresPage::_buildTable() {
@@ -210,7 +207,6 @@ void FeeStructuresPage::_buildTable() {
 }
 
 void FeeStructuresPage::setFillHeight(bool fill) {
-    _fill = fill;
     if (_table)
         _table->setFillHeight(fill);
 }

@@ -38,7 +38,6 @@ private:
 
     AppErpTable* _table = nullptr;
     QVBoxLayout* _layout = nullptr;
-    bool _fill = false;
     // Names by id from the classes, sections, fee types and durations, made again when one changes.
     PreparedValue<FeeNameResolver> _names;
     std::shared_ptr<const FeeNameResolver> _keyNames; // the names the search keys were made with

@@ -49,10 +49,7 @@ BackupsPage::BackupsPage(SystemScreen& screen)
         12, QFont::Medium, QStringLiteral("amber700"), QStringLiteral("systemBackupsSampleNote")));
     _column = column;
     // Opened in a shown window, the table follows the page's first frame.
-    buildAfterFirstFrame([this] {
-        _buildTable();
-        setFillHeight(_fill);
-    });
+    buildAfterFirstFrame([this] { _buildTable(); });
 }
 
 void BackupsPage::_buildTable() {
@@ -109,7 +106,6 @@ void BackupsPage::_buildTable() {
 }
 
 void BackupsPage::setFillHeight(bool fill) {
-    _fill = fill;
     if (_table)
         _table->setFillHeight(fill);
 }

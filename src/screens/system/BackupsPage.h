@@ -34,5 +34,4 @@ private:
     AppErpTable* _table = nullptr;
     QVBoxLayout* _column = nullptr;
     RowFilter _filter;
-    bool _fill = false;
 };

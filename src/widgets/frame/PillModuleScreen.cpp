@@ -220,7 +220,7 @@ SubPage* PillModuleScreen::page(const QString& key) {
     made->hide();
     _pagesLayout->addWidget(made, 1);
     _pages.insert(key, made);
-    made->setFillHeight(_fixed);
+    made->askFillHeight(_fixed);
     return made;
 }
 
@@ -343,5 +343,5 @@ void PillModuleScreen::_applyLayout() {
     _scroll->setVerticalScrollBarPolicy(fixed ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     for (const auto& p : std::as_const(_pages))
         if (p)
-            p->setFillHeight(fixed);
+            p->askFillHeight(fixed);
 }

@@ -34,6 +34,11 @@ void SubPage::setBody(QWidget* body) {
 
 void SubPage::setFillHeight(bool) {}
 
+void SubPage::askFillHeight(bool fill) {
+    _fillAsked = fill;
+    setFillHeight(fill);
+}
+
 void SubPage::reloadWhenShown() {
     if (isVisible())
         reload();
@@ -70,6 +75,7 @@ void SubPage::buildAfterFirstFrame(std::function<void()> part) {
     }
     PageParts::afterNextFrame(this, [this, part = std::move(part)] {
         part();
+        setFillHeight(_fillAsked);
         reloadWhenShown();
     });
 }

@@ -29,6 +29,9 @@ public:
     // Fixed layout: the body fills the remaining height and scrolls inside itself. Otherwise every
     // part takes its natural height and the whole screen scrolls.
     virtual void setFillHeight(bool fill);
+    // The screen's ask: kept, so that a part built after the first frame (buildAfterFirstFrame) takes
+    // the same fill height.
+    void askFillHeight(bool fill);
 
 protected:
     // From this many records a page's first rows follow its first frame: more than a window shows.
@@ -46,7 +49,7 @@ protected:
     bool fillAfterFirstFrame(std::size_t records, AppErpTable* table = nullptr, std::size_t from = 0);
     // Builds `part` (what shows below the page's top) at once when the page is made in a window not
     // shown yet; in a shown window (a page opened by a click) after the page's first frame, and the
-    // page then reloads.
+    // page then takes the fill height asked meanwhile and reloads.
     void buildAfterFirstFrame(std::function<void()> part);
     void showEvent(QShowEvent* event) override;
 
@@ -57,4 +60,5 @@ private:
     bool _reloadOnShow = false;
     bool _firstRowsShown = false;
     bool _rowsQueued = false;
+    bool _fillAsked = false;
 };

@@ -38,10 +38,7 @@ FinanceAccountsPage::FinanceAccountsPage(FeesScreen& screen, const FeesPages::Su
                   [this] { this->screen().navigateTo(QStringLiteral("finance_dashboard")); });
     restyleButton(this, QStringLiteral("feesButton_AddBankAccount"), QStringLiteral("add"), Tone::Indigo);
     // Opened in a shown window, the table follows the page's first frame.
-    buildAfterFirstFrame([this] {
-        _buildTable();
-        setFillHeight(_fill);
-    });
+    buildAfterFirstFrame([this] { _buildTable(); });
 }
 
 void FinanceAccountsPage::_buildTable() {
@@ -108,7 +105,6 @@ void FinanceAccountsPage::_buildTable() {
 }
 
 void FinanceAccountsPage::setFillHeight(bool fill) {
-    _fill = fill;
     if (_table)
         _table->setFillHeight(fill);
 }

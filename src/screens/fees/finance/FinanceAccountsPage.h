@@ -31,5 +31,4 @@ private:
     void _buildTable();
 
     AppErpTable* _table = nullptr;
-    bool _fill = false;
 };
